@@ -1,0 +1,137 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/log.h"
+#include "engine/ui.h"
+
+namespace dr {
+
+Engine::Engine(std::unique_ptr<Prefs> prefs, uint64_t seed)
+    : prefs_(std::move(prefs)), rng_(static_cast<std::mt19937::result_type>(seed)), seed_(seed),
+      lastStoreWrite_(std::chrono::steady_clock::now()) {}
+
+Engine::~Engine() {
+  scene_.reset();
+  flushStore();
+}
+
+void Engine::registerScene(std::string name, SceneBuilder builder) { builders_[std::move(name)] = std::move(builder); }
+
+bool Engine::hasScene(std::string_view name) const { return builders_.find(name) != builders_.end(); }
+
+std::vector<std::string> Engine::sceneNames() const {
+  std::vector<std::string> out;
+  for (auto& [n, b] : builders_) out.push_back(n);
+  return out;
+}
+
+const std::string& Engine::sceneName() const {
+  static const std::string none;
+  return scene_ ? scene_->name() : none;
+}
+
+void Engine::loadScene(std::string_view name) {
+  if (!hasScene(name)) {
+    Log::error("no scene named \"{}\"", name);
+    assert(!"unknown scene");
+    return;
+  }
+  pendingScene_ = std::string(name);
+  loadPending_ = true;
+}
+
+void Engine::loadSceneNow(std::string_view name) {
+  assert(hasScene(name));
+  switchScene(std::string(name));
+}
+
+void Engine::switchScene(const std::string& name) {
+  // The old scene ends entirely (components, delayed calls, physics) before the new one exists.
+  scene_.reset();
+  flushStore();
+  accumulator_ = 0.0f;
+  sceneUnscaledSeconds_ = 0.0;
+  // Each scene's random choices depend only on the seed and how many scenes came before.
+  rng_.seed(static_cast<std::mt19937::result_type>(seed_ * 1000003u + sceneLoads_));
+  scene_ = std::make_unique<Scene>(*this, name);
+  builders_.find(name)->second(*scene_);
+  scene_->awakeAll();
+  ++sceneLoads_;
+}
+
+// One frame, in this order:
+//  1. a scene load requested during the previous frame takes effect;
+//  2. input is sampled (and the outside-world services tick);
+//  3. dt = the real frame duration (capped at 1/3 s) x the global time scale;
+//  4. start for components not yet started;
+//  5. physics: for each whole 0.02 s in the accumulator, every fixedUpdate, one world step,
+//     then the trigger events;
+//  6. every update;
+//  7. delayed calls that are due, in due order;
+//  8. every lateUpdate;
+//  9. the store writes what changed, once 50 ms of wall time have passed since the last write;
+// 10. the view draws and presents (windowed only).
+void Engine::runFrame(float realDtS) {
+  if (loadPending_) {
+    loadPending_ = false;
+    switchScene(pendingScene_);
+  }
+  if (!scene_) return;
+  Scene& scene = *scene_;
+
+  if (hooks_) hooks_->sampleInput(input_);
+  unscaledDeltaTime_ = std::clamp(realDtS, 0.0f, kMaxFrameS);
+  for (auto* s : services_) s->tick(unscaledDeltaTime_);
+
+  deltaTime_ = unscaledDeltaTime_ * timeScale;
+  scene.advanceTime(deltaTime_);
+  gameSeconds_ += deltaTime_;
+  unscaledSeconds_ += unscaledDeltaTime_;
+  sceneUnscaledSeconds_ += unscaledDeltaTime_;
+
+  scene.runStarts();
+
+  accumulator_ += deltaTime_;
+  int steps = 0;
+  while (accumulator_ >= kFixedStepS && steps < kMaxStepsPerFrame) {
+    accumulator_ -= kFixedStepS;
+    ++steps;
+    ++physicsSteps_;
+    scene.runFixedUpdates();
+    if (auto* p = scene.physics()) {
+      p->step(kFixedStepS);
+      p->deliverTriggerEvents();
+    }
+  }
+  // A frame that falls this far behind drops the rest rather than spiral.
+  if (steps == kMaxStepsPerFrame) accumulator_ = std::min(accumulator_, kFixedStepS);
+
+  scene.runUpdates();
+  scene.runDueCalls();
+  scene.runLateUpdates();
+
+  auto now = std::chrono::steady_clock::now();
+  if (prefs_->dirty() && std::chrono::duration<double>(now - lastStoreWrite_).count() >= kStoreWriteIntervalS) {
+    prefs_->flush();
+    lastStoreWrite_ = now;
+  }
+  ++frames_;
+
+  if (hooks_) hooks_->present(scene);
+}
+
+bool Engine::click(SceneObject& buttonObject) {
+  auto* b = buttonObject.get<Button>();
+  if (!b || !b->enabled || !b->interactable || !buttonObject.activeInHierarchy()) return false;
+  callAll(b->onClick);
+  return true;
+}
+
+void Engine::flushStore() {
+  prefs_->flush();
+  lastStoreWrite_ = std::chrono::steady_clock::now();
+}
+
+}  // namespace dr

@@ -1,0 +1,87 @@
+#pragma once
+// A scene object: name, tag, own active flag, parent and children, a transform and the
+// components it carries. Objects belong to their scene and live exactly as long as it.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/component.h"
+
+namespace dr {
+
+class Scene;
+
+class SceneObject {
+public:
+  SceneObject(Scene& scene, std::string name);
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+
+  const std::string& name() const { return name_; }
+  std::string tag;
+
+  // Shows or hides the object. Showing an object whose hierarchy thereby becomes active wakes
+  // every not yet awoken component below it, synchronously, before this returns.
+  void setActive(bool on);
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+
+  SceneObject* parent() const { return parent_; }
+  const std::vector<SceneObject*>& children() const { return children_; }
+  // Reparents; the local transform is kept as it is (a child of the new parent at the same
+  // local position).
+  void setParent(SceneObject* parent);
+  // The path from the root, "Canvas/MenuScr/OpenLevelScr".
+  std::string path() const;
+  SceneObject* findChild(std::string_view name) const;
+
+  // Local transform (relative to the parent).
+  glm::vec3 localPosition{0.0f};
+  glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale{1.0f};
+
+  glm::vec3 position() const;  // world
+  glm::quat rotation() const;  // world
+  void setPosition(const glm::vec3& worldPos);
+  void setRotation(const glm::quat& worldRot);
+  glm::mat4 worldMatrix() const;
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+  // A world point in this object's local frame (scale included).
+  glm::vec3 inverseTransformPoint(const glm::vec3& worldPoint) const;
+  glm::vec3 transformPoint(const glm::vec3& localPoint) const;
+
+  template <class T, class... A> T& add(A&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    T& ref = *c;
+    attach(std::move(c));
+    return ref;
+  }
+  template <class T> T* get() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  Scene& scene() const { return *scene_; }
+
+private:
+  void attach(std::unique_ptr<Component> c);
+  void wakeSubtree();
+
+  Scene* scene_;
+  std::string name_;
+  bool activeSelf_ = true;
+  SceneObject* parent_ = nullptr;
+  std::vector<SceneObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace dr

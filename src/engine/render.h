@@ -1,0 +1,67 @@
+#pragma once
+// Rendering settings the game touches: renderers with their own material instances, cameras,
+// lights and the scene's sky. The view turns these into pixels; headless runs keep them as data.
+#include <glm/glm.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+
+namespace dr {
+
+struct Material {
+  std::string name;      // "road_asphalt", "grass", "quad_red" ...: the view's procedural look
+  glm::vec4 color{1.0f};
+  glm::vec2 mainTexOffset{0.0f};
+  // Only the main texture scrolls in our materials.
+  void setTextureOffset(std::string_view property, glm::vec2 offset) {
+    if (property == "_MainTex") mainTexOffset = offset;
+  }
+};
+
+// Draws a procedural mesh; `mesh` names a generator of the view ("quad_bike", "coin", "tree",
+// "route:GreenTrackForward/2" ...). `materials` are this renderer's own instances.
+class Renderer : public Component {
+public:
+  std::string mesh;
+  std::vector<Material> materials;
+  bool castShadows = true;
+};
+
+class Camera : public Component {
+public:
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float nearClip = 0.3f;
+  float farClip = 1200.0f;
+  int depth = 0;  // the active camera with the highest depth renders the scene
+};
+
+enum class LightKind { Directional, Point, Spot };
+
+class Light : public Component {
+public:
+  LightKind kind = LightKind::Point;
+  glm::vec3 color{1.0f, 0.9f, 0.7f};
+  float intensity = 1.0f;
+  float range = 20.0f;
+};
+
+struct SkyMaterial {
+  std::string name;  // "SkyboxSunny", "SkyboxNight"
+  bool night = false;
+  glm::vec3 zenith{0.25f, 0.45f, 0.85f};
+  glm::vec3 horizon{0.75f, 0.85f, 0.95f};
+  glm::vec3 fog{0.7f, 0.8f, 0.9f};
+};
+
+struct RenderSettings {
+  const SkyMaterial* skybox = nullptr;
+  float fogDensity = 0.004f;
+};
+
+// Graphics quality presets, index 0 to 4; what they change lives in the view.
+inline constexpr int kQualityLevels = 5;
+
+}  // namespace dr

@@ -1,0 +1,133 @@
+#include "engine/scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace dr {
+
+Scene& Component::scene() const { return object_->scene(); }
+Engine& Component::engine() const { return object_->scene().engine(); }
+
+void Component::invoke(std::string_view name, float delayS) {
+  for (const auto& op : operations())
+    if (op.name == name) {
+      scene().schedule(*this, op, delayS);
+      return;
+    }
+  Log::error("unknown delayed operation \"{}\" on {}", name, object().path());
+  assert(!"unknown delayed operation");
+}
+
+Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
+  calls_.reserve(64);
+  due_.reserve(64);
+}
+
+Scene::~Scene() {
+  for (auto* c : components_) c->onDestroy();
+  // The physics world refers to the objects: it goes first.
+  physics_.reset();
+}
+
+SceneObject& Scene::create(std::string name, SceneObject* parent) {
+  objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+  SceneObject& o = *objects_.back();
+  if (parent) o.setParent(parent);
+  return o;
+}
+
+SceneObject* Scene::find(std::string_view nameOrPath) const {
+  const bool isPath = nameOrPath.find('/') != std::string_view::npos;
+  for (auto& o : objects_)
+    if (isPath ? o->path() == nameOrPath : o->name() == nameOrPath) return o.get();
+  return nullptr;
+}
+
+SceneObject* Scene::findWithTag(std::string_view tag) const {
+  for (auto& o : objects_)
+    if (o->tag == tag && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+bool Scene::live(const Component& c) { return c.enabled && c.object().activeInHierarchy(); }
+
+void Scene::sendTriggerEnter(SceneObject& trigger, SceneObject& other) {
+  if (!trigger.activeInHierarchy() || !other.activeInHierarchy()) return;
+  for (auto& c : trigger.components())
+    if (live(*c)) c->onTriggerEnter(other);
+  for (auto& c : other.components())
+    if (live(*c)) c->onTriggerEnter(trigger);
+}
+
+void Scene::sendTriggerExit(SceneObject& trigger, SceneObject& other) {
+  for (auto& c : trigger.components())
+    if (live(*c)) c->onTriggerExit(other);
+  for (auto& c : other.components())
+    if (live(*c)) c->onTriggerExit(trigger);
+}
+
+void Scene::schedule(Component& c, const NamedOperation& op, float delayS) {
+  calls_.push_back(DelayedCall{time_ + delayS, nextSeq_++, &c, op.call});
+}
+
+SkyMaterial& Scene::createSky(SkyMaterial sky) { return skies_.emplace_back(std::move(sky)); }
+
+void Scene::registerComponent(Component& c) { components_.push_back(&c); }
+
+void Scene::wake(Component& c) {
+  if (c.awoken_) return;
+  c.awoken_ = true;
+  c.awake();
+}
+
+void Scene::awakeAll() {
+  built_ = true;
+  // Index loop: an awake may create objects and components, which wake as they are added.
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c->awoken_ && c->object().activeInHierarchy()) wake(*c);
+  }
+}
+
+void Scene::runStarts() {
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c->awoken_ && !c->started_ && live(*c)) {
+      c->started_ = true;
+      c->start();
+    }
+  }
+}
+
+void Scene::runFixedUpdates() {
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    if (Component* c = components_[i]; c->started_ && live(*c)) c->fixedUpdate();
+}
+
+void Scene::runUpdates() {
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    if (Component* c = components_[i]; c->started_ && live(*c)) c->update();
+}
+
+void Scene::runLateUpdates() {
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    if (Component* c = components_[i]; c->started_ && live(*c)) c->lateUpdate();
+}
+
+void Scene::runDueCalls() {
+  // Calls made while these run wait for a later frame, even with no delay.
+  due_.clear();
+  auto split = std::stable_partition(calls_.begin(), calls_.end(),
+                                     [this](const DelayedCall& d) { return d.dueS > time_; });
+  due_.insert(due_.end(), split, calls_.end());
+  calls_.erase(split, calls_.end());
+  std::sort(due_.begin(), due_.end(), [](const DelayedCall& a, const DelayedCall& b) {
+    return a.dueS != b.dueS ? a.dueS < b.dueS : a.seq < b.seq;
+  });
+  for (auto& d : due_) d.call(*d.target);
+}
+
+}  // namespace dr

@@ -1,0 +1,94 @@
+#pragma once
+// UI widget models. They are plain components holding the state the game reads and writes;
+// the view draws them and feeds clicks in through Engine::click, exactly as headless scripts do.
+// Layout is in reference pixels of a 1280x720 screen; the view scales it to the window.
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+
+namespace dr {
+
+inline constexpr glm::vec2 kUiReference{1280.0f, 720.0f};
+
+enum class Icon { None, Coin, Lock, Trophy, Flag, Clock, Stopwatch, Versus, Skull, Music, Sound, Gear, Car, Play, Pause, Back, Star };
+
+// A canvas groups widgets; while it is disabled nothing below it is drawn.
+class Canvas : public Component {
+public:
+  int sortOrder = 0;
+};
+
+class Widget : public Component {
+public:
+  glm::vec2 pos{0.0f};   // top-left, reference pixels
+  glm::vec2 size{100.0f, 40.0f};
+  glm::vec4 color{1.0f};
+  // Positions are relative to the parent widget when it has one.
+  glm::vec2 screenPos() const;
+};
+
+class Panel : public Widget {
+public:
+  Icon icon = Icon::None;
+  float rounding = 12.0f;
+};
+
+enum class TextStyle { Body, Small, Title, Huge };
+enum class Align { Left, Center, Right };
+
+class TextLabel : public Widget {
+public:
+  std::string text;
+  TextStyle style = TextStyle::Body;
+  Align align = Align::Center;
+  Icon icon = Icon::None;
+};
+
+struct Binding {
+  std::string name;  // "Pause.PauseBtn", shown by --list-objects
+  std::function<void()> call;
+};
+
+class Button : public Widget {
+public:
+  std::string label;
+  bool interactable = true;
+  Icon icon = Icon::None;
+  TextStyle style = TextStyle::Body;
+  std::vector<Binding> onClick;
+  // For hold controls (pedals, look back): press and release.
+  std::vector<Binding> onDown;
+  std::vector<Binding> onUp;
+  bool held = false;  // set by the view while a pointer holds it
+
+  Button& bind(std::string name, std::function<void()> fn) {
+    onClick.push_back({std::move(name), std::move(fn)});
+    return *this;
+  }
+};
+
+class Slider : public Widget {
+public:
+  float value = 0.0f;
+  float minValue = 0.0f;
+  float maxValue = 1.0f;
+  bool wholeNumbers = false;
+  std::vector<Binding> onValueChanged;
+  void setValue(float v);  // clamps to the range, then notifies
+};
+
+class TextField : public Widget {
+public:
+  std::string text;
+  std::string placeholder;
+  std::size_t maxLength = 24;
+  std::vector<Binding> onEndEdit;
+};
+
+void callAll(const std::vector<Binding>& bindings);
+
+}  // namespace dr
