@@ -3,6 +3,8 @@
 // lights and the scene's sky. The view turns these into pixels; headless runs keep them as data.
 #include <glm/glm.hpp>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,32 @@ public:
   std::string mesh;
   std::vector<Material> materials;
   bool castShadows = true;
+};
+
+// A triangle mesh made by a scene builder (terrain, road ribbons). Shared and immutable, so the
+// view uploads it once however many scenes use it.
+struct MeshData {
+  struct Vertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;
+    glm::vec4 color;  // tint; the material's procedural texture multiplies it
+  };
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;
+  glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
+  // Optional split into chunks for culling: [first index, count, bounds].
+  struct Chunk {
+    uint32_t firstIndex, indexCount;
+    glm::vec3 boundsMin, boundsMax;
+  };
+  std::vector<Chunk> chunks;
+};
+
+// Gives the Renderer on the same object its mesh when `Renderer::mesh` is empty.
+class MeshFilter : public Component {
+public:
+  std::shared_ptr<const MeshData> mesh;
 };
 
 class Camera : public Component {

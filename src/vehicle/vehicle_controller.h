@@ -1,0 +1,78 @@
+#pragma once
+// A quad bike on Bullet's raycast vehicle: four wheels with suspension, engine, brakes,
+// steering, handbrake and nitro. The game relies on canControl, the front-left wheel's local
+// position, the nitro routine (which counts bursts into "nos" and drives NitroEffectFlag) and
+// the controls written by whoever drives it.
+#include <glm/glm.hpp>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "engine/component.h"
+#include "vehicle/vehicle_controls.h"
+
+namespace dr {
+
+class AudioSource;
+
+struct VehicleTuning {
+  float massKg = 320.0f;
+  float maxSpeedKmh = 95.0f;
+  float engineForceN = 2600.0f;
+  float brakeForceN = 90.0f;
+  float maxSteerDeg = 32.0f;
+  float wheelFriction = 1.6f;       // grip
+  float rearGripScale = 1.0f;       // < 1 drifts more easily
+  float suspensionStiffness = 26.0f;
+  float suspensionRestM = 0.35f;
+  bool nitroEnabled = true;
+  float nitroForceN = 2400.0f;
+  float nitroReserveMax = 100.0f;
+  float nitroDrainPerS = 35.0f;
+  float nitroRefillPerS = 12.0f;
+  float nitroRefillDelayS = 1.5f;
+};
+
+struct WheelState {
+  glm::vec3 localPosition{0.0f};  // hub, following the suspension
+  float steerRad = 0.0f;
+  float spinRad = 0.0f;
+  float radius = 0.36f;
+  bool grounded = false;
+  float slip = 0.0f;  // 0 grip .. 1 sliding
+};
+
+class VehicleController : public Component {
+public:
+  VehicleController();
+  ~VehicleController() override;
+
+  VehicleTuning tuning;
+  bool canControl = false;
+  VehicleControls controls;
+  // Nitro bursts started by this vehicle (the game's nitro counter).
+  int32_t i = 0;
+  float nitroReserve = 100.0f;
+  AudioSource* nitroSound = nullptr;
+  AudioSource* engineSound = nullptr;
+
+  glm::vec3 frontLeftWheelLocalPosition() const;
+  const std::array<WheelState, 4>& wheels() const;
+  float speedKmh() const;
+  glm::vec3 velocity() const;
+  // Puts the vehicle at rest at a pose (spawn, recovery).
+  void teleport(const glm::vec3& positionWS, const glm::quat& rotationWS);
+
+  void awake() override;
+  void fixedUpdate() override;
+  void update() override;
+  void onDestroy() override;
+
+  struct Impl;
+
+private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace dr
