@@ -1,0 +1,27 @@
+#pragma once
+// The outside world as the scenes' components reach it: ad networks, analytics, HTTP, the
+// address opener and the deployment settings. The app owns the instances and hands this to the
+// scene builders, which give each component the pieces it uses.
+namespace dr {
+
+class FirstAdNetwork;
+class SecondAdNetwork;
+class Analytics;
+class HttpClient;
+class UrlOpener;
+struct Deployment;
+
+struct GameServices {
+  FirstAdNetwork* ads1 = nullptr;
+  SecondAdNetwork* ads2 = nullptr;
+  Analytics* analytics = nullptr;
+  HttpClient* http = nullptr;
+  UrlOpener* opener = nullptr;
+  const Deployment* deployment = nullptr;
+  // --promo-url: overrides the deployment's promotion record address for this run.
+  const char* promoUrlOverride = nullptr;
+  // --autopilot: the AI driver holds the player's controls from the release on.
+  bool autopilot = false;
+};
+
+}  // namespace dr
