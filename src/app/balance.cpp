@@ -1,0 +1,144 @@
+#include "app/balance.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fmt/format.h>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/service_set.h"
+#include "engine/engine.h"
+#include "scenes/scene_registry.h"
+#include "state/keys.h"
+#include "state/level_table.h"
+#include "state/scenes.h"
+#include "state/static_flags.h"
+
+namespace dr {
+
+namespace {
+// A race that has not reached "Ending" after this much game time is cut off and counted lost.
+constexpr double kRaceCapS = 420.0;
+}  // namespace
+
+RaceOutcome simulateRace(int level, int run, int vehicle, uint64_t seed) {
+  Engine engine(std::make_unique<Prefs>(), seed);
+  ServiceSetOptions so;
+  so.seed = seed;
+  so.autopilot = true;
+  ServiceSet services(engine, so);
+  registerGameScenes(engine, services.services());
+  engine.prefs().setInt(keys::LevelNumber, level);
+  engine.prefs().setInt(keys::player, vehicle);
+  engine.prefs().setInt(keys::gameplaystart, 1);
+  engine.loadSceneNow(scenes::Race);
+  const uint64_t loads = engine.sceneLoads();
+  while (engine.sceneLoads() == loads && engine.gameSeconds() < kRaceCapS) engine.runFrame(1.0f / 60.0f);
+  RaceOutcome r;
+  r.level = level;
+  r.run = run;
+  r.won = engine.sceneName() == scenes::Ending ? PlayerFlags::winlose : 0;
+  r.place = engine.prefs().getInt(keys::PlayerPosition);
+  r.finishS = engine.prefs().getFloat(keys::playertime);
+  r.gameS = engine.gameSeconds();
+  return r;
+}
+
+int runBalance(const Options& options) {
+  struct Job {
+    int level, run;
+  };
+  std::vector<Job> jobs;
+  for (int level = 1; level <= kLevelCount; ++level)
+    for (int run = 0; run < options.runs; ++run) jobs.push_back({level, run});
+
+  const int workers = std::max(1u, std::thread::hardware_concurrency());
+  const int vehicle = options.vehicle.value_or(0);
+  // Worker w takes jobs w, w + workers, ...; each sends one line per race through its pipe.
+  struct Worker {
+    pid_t pid;
+    FILE* out;
+  };
+  std::vector<Worker> pool;
+  for (int w = 0; w < workers && w < static_cast<int>(jobs.size()); ++w) {
+    int fds[2];
+    if (pipe(fds) != 0) return 1;
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) return 1;
+    if (pid == 0) {
+      close(fds[0]);
+      FILE* out = fdopen(fds[1], "w");
+      for (std::size_t j = static_cast<std::size_t>(w); j < jobs.size(); j += static_cast<std::size_t>(workers)) {
+        RaceOutcome r = simulateRace(jobs[j].level, jobs[j].run, vehicle,
+                                     options.seed + static_cast<uint64_t>(jobs[j].level) * 1000u +
+                                         static_cast<uint64_t>(jobs[j].run));
+        std::fprintf(out, "%d %d %d %d %.3f %.3f\n", r.level, r.run, r.won, r.place, r.finishS, r.gameS);
+        std::fflush(out);
+      }
+      std::fclose(out);
+      _exit(0);
+    }
+    close(fds[1]);
+    pool.push_back({pid, fdopen(fds[0], "r")});
+  }
+
+  std::map<int, std::vector<RaceOutcome>> byLevel;
+  std::size_t done = 0;
+  for (auto& w : pool) {
+    RaceOutcome r;
+    while (std::fscanf(w.out, "%d %d %d %d %f %lf", &r.level, &r.run, &r.won, &r.place, &r.finishS, &r.gameS) == 6) {
+      byLevel[r.level].push_back(r);
+      ++done;
+      const int width = 40;
+      const int filled = static_cast<int>(width * done / jobs.size());
+      std::fprintf(stderr, "\r[%s%s] %zu/%zu races", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                   std::string(static_cast<std::size_t>(width - filled), '.').c_str(), done, jobs.size());
+    }
+  }
+  std::fprintf(stderr, "\n");
+  int failedWorkers = 0;
+  for (auto& w : pool) {
+    std::fclose(w.out);
+    int status = 0;
+    waitpid(w.pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failedWorkers;
+  }
+
+  std::printf("level kind        win%%  median_finish  clock  places(1/2/3/4/5/none)\n");
+  struct Band {
+    int races = 0, wins = 0;
+  };
+  std::map<int, Band> bands;
+  for (auto& [level, runs] : byLevel) {
+    const RaceKind kind = *raceKindOf(level);
+    int wins = 0;
+    std::array<int, 6> places{};
+    std::vector<float> finishes;
+    for (auto& r : runs) {
+      wins += r.won;
+      places[r.place >= 1 && r.place <= 5 ? r.place - 1 : 5]++;
+      if (r.finishS > 0.0f) finishes.push_back(r.finishS);
+    }
+    std::sort(finishes.begin(), finishes.end());
+    const bool countdown = kind == RaceKind::TimeTrial || kind == RaceKind::Elimination;
+    std::string median = finishes.empty() ? "-" : fmt::format("{:.1f}", finishes[finishes.size() / 2]);
+    std::printf("%5d %-11s %4.0f  %13s  %5s  %d/%d/%d/%d/%d/%d\n", level, std::string(raceKindName(kind)).c_str(),
+                100.0 * wins / static_cast<double>(runs.size()), median.c_str(), countdown ? "90" : "300",
+                places[0], places[1], places[2], places[3], places[4], places[5]);
+    Band& b = bands[(level - 1) / 10];
+    b.races += static_cast<int>(runs.size());
+    b.wins += wins;
+  }
+  std::printf("\nband    races  win%%\n");
+  for (auto& [band, b] : bands)
+    std::printf("%2d-%-2d  %6d  %4.0f\n", band * 10 + 1, band * 10 + 10, b.races, 100.0 * b.wins / b.races);
+  return failedWorkers > 0 ? 1 : 0;
+}
+
+}  // namespace dr

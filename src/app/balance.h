@@ -1,0 +1,23 @@
+#pragma once
+// The level designers' balance report: every level simulated K times with the autopilot, in
+// parallel worker processes (each race deterministic from its seed), summarised per level and
+// per band of ten levels.
+#include "app/options.h"
+
+namespace dr {
+
+struct RaceOutcome {
+  int level = 0;
+  int run = 0;
+  int won = 0;
+  int place = 0;        // "PlayerPosition" at the end
+  float finishS = 0.0f; // "playertime"; 0 when the player did not finish
+  double gameS = 0.0;   // until "Ending" loaded
+};
+
+// One race, start to "Ending", on an in-memory store. Used by the balance workers and tests.
+RaceOutcome simulateRace(int level, int run, int vehicle, uint64_t seed);
+
+int runBalance(const Options& options);
+
+}  // namespace dr

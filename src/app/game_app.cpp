@@ -1,0 +1,244 @@
+#include "app/game_app.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fmt/format.h>
+#include <fstream>
+#include <sstream>
+
+#include "app/balance.h"
+#include "app/options.h"
+#include "app/race_report.h"
+#include "app/script.h"
+#include "app/service_set.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/ui.h"
+#include "platform/store_open.h"
+#include "scenes/scene_registry.h"
+#include "state/keys.h"
+#include "state/scenes.h"
+#include "view/frame_stats.h"
+#include "view/view.h"
+
+namespace dr {
+namespace {
+
+volatile std::sig_atomic_t gStopSignal = 0;
+extern "C" void onStopSignal(int sig) { gStopSignal = sig; }
+
+void installSignalHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = onStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  // A child process (the address opener) closing its pipe must not end the game.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+std::string jsonString(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) out += fmt::format("\\u{:04x}", c);
+        else out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string prefValueJson(const PrefValue& v) {
+  if (auto* i = std::get_if<int32_t>(&v)) return fmt::format("{}", *i);
+  if (auto* f = std::get_if<float>(&v)) return fmt::format("{}", *f);
+  return jsonString(std::get<std::string>(v));
+}
+
+void dumpPrefs(const Prefs& prefs) {
+  std::string out = "{";
+  bool first = true;
+  for (auto& [k, slot] : prefs.entries()) {
+    out += fmt::format("{}{}: {}", first ? "" : ", ", jsonString(k), prefValueJson(slot.value));
+    first = false;
+  }
+  std::printf("%s}\n", out.c_str());
+}
+
+void listObjects(const Scene& scene) {
+  for (auto& o : scene.objects()) {
+    std::string line = fmt::format("{}\tactive={}\tself={}", o->path(), o->activeInHierarchy() ? 1 : 0,
+                                   o->activeSelf() ? 1 : 0);
+    if (!o->tag.empty()) line += fmt::format("\ttag={}", o->tag);
+    if (auto* b = o->get<Button>()) {
+      std::string ops;
+      for (auto& binding : b->onClick) ops += (ops.empty() ? "" : ",") + binding.name;
+      for (auto& binding : b->onDown) ops += (ops.empty() ? "" : ",") + binding.name + "(down)";
+      for (auto& binding : b->onUp) ops += (ops.empty() ? "" : ",") + binding.name + "(up)";
+      line += fmt::format("\tbutton={}\tinteractable={}", ops.empty() ? "-" : ops, b->interactable ? 1 : 0);
+    }
+    std::printf("%s\n", line.c_str());
+  }
+}
+
+bool hasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+// Input for a frame: the window's devices (or nothing, headless), then the script's holds.
+class AppHooks : public FrameHooks {
+public:
+  AppHooks(View* view, ScriptRunner* script, const Engine& engine) : view_(view), script_(script), engine_(engine) {}
+  void sampleInput(InputState& input) override {
+    if (view_) view_->sampleInput(input);
+    else input.clearKeys();
+    if (script_) script_->applyHolds(engine_, input);
+  }
+  void present(Scene& scene) override {
+    if (view_) view_->present(scene);
+  }
+
+private:
+  View* view_;
+  ScriptRunner* script_;
+  const Engine& engine_;
+};
+
+}  // namespace
+
+int runGame(const std::vector<std::string>& args) {
+  ParseResult parsed = parseOptions(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "dustriders: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  Options opt = parsed.options;
+  if (opt.help) {
+    std::printf("%s", helpText().c_str());
+    return 0;
+  }
+  if (opt.version) {
+    std::printf("dustriders %s\n", DR_VERSION);
+    return 0;
+  }
+  Log::setVerbose(opt.verbose);
+
+  std::vector<ScriptAction> actions;
+  if (opt.scriptPath) {
+    std::ifstream in(*opt.scriptPath);
+    if (!in) {
+      std::fprintf(stderr, "dustriders: --script: cannot read '%s'\n", opt.scriptPath->c_str());
+      return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    ScriptParse sp = parseScript(text.str());
+    if (!sp.error.empty()) {
+      std::fprintf(stderr, "dustriders: --script %s: %s\n", opt.scriptPath->c_str(), sp.error.c_str());
+      return 2;
+    }
+    actions = std::move(sp.actions);
+  }
+
+  if (opt.balance) return runBalance(opt);
+
+  const std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
+  StoreOpenResult store = dataDir.empty() ? StoreOpenResult{} : openStore(dataDir);
+  if (store.backend) Log::openFile(dataDir + "/dustriders.log");
+  else if (dataDir.empty()) Log::error("no data folder is known (HOME unset); the saved game lives in memory only");
+  installSignalHandlers();
+
+  Engine engine(std::make_unique<Prefs>(std::move(store.backend)), opt.seed);
+  for (auto& [key, value] : opt.sets) engine.prefs().set(key, value);
+  if (opt.race) engine.prefs().setInt(keys::LevelNumber, *opt.race);
+  if (opt.vehicle) engine.prefs().setInt(keys::player, *opt.vehicle);
+  std::string firstScene = opt.race ? std::string(scenes::Race) : opt.scene;
+
+  // Windowed unless asked otherwise or impossible.
+  std::unique_ptr<View> view;
+  bool headless = opt.headless || opt.listObjects.has_value();
+  if (!headless && !hasDisplay()) {
+    std::fprintf(stderr, "dustriders: no display available; running headless\n");
+    headless = true;
+  }
+  if (!headless) {
+    ViewOptions vo;
+    vo.width = opt.width;
+    vo.height = opt.height;
+    vo.fullscreen = opt.fullscreen;
+    vo.dataDir = dataDir;
+    view = std::make_unique<View>(engine, vo);
+    if (!view->open()) {
+      std::fprintf(stderr, "dustriders: cannot open a window; running headless\n");
+      view.reset();
+      headless = true;
+    }
+  }
+
+  ServiceSetOptions so;
+  so.dataDir = store.backend || !dataDir.empty() ? dataDir : std::string();
+  so.seed = opt.seed;
+  so.desktopOpener = !headless;
+  so.autopilot = opt.autopilot;
+  so.promoUrl = opt.promoUrl ? &*opt.promoUrl : nullptr;
+  ServiceSet serviceSet(engine, so);
+  registerGameScenes(engine, serviceSet.services());
+
+  if (opt.listObjects) {
+    engine.loadSceneNow(*opt.listObjects);
+    listObjects(*engine.scene());
+    return 0;
+  }
+
+  ScriptRunner script(std::move(actions));
+  AppHooks hooks(view.get(), &script, engine);
+  engine.setHooks(&hooks);
+
+  RaceRecorder recorder(engine);
+  FrameStats stats;
+  engine.loadSceneNow(firstScene);
+  recorder.afterFrame();
+
+  const auto wallStart = std::chrono::steady_clock::now();
+  auto last = wallStart;
+  uint64_t loadsSeen = engine.sceneLoads();
+  while (!engine.quitRequested() && !gStopSignal) {
+    auto now = std::chrono::steady_clock::now();
+    float realDt = headless ? opt.dtS : std::chrono::duration<float>(now - last).count();
+    last = now;
+    engine.runFrame(realDt);
+    script.runClicks(engine);
+    recorder.afterFrame();
+    if (opt.progress) recorder.printProgress();
+    auto after = std::chrono::steady_clock::now();
+    stats.record(headless ? std::chrono::duration<float>(after - now).count() : realDt);
+
+    if (opt.frames && engine.frameCount() >= *opt.frames) break;
+    if (opt.seconds && engine.unscaledSeconds() >= *opt.seconds) break;
+    if (engine.sceneLoads() != loadsSeen) {
+      loadsSeen = engine.sceneLoads();
+      if (opt.untilScene && engine.sceneName() == *opt.untilScene) break;
+    }
+  }
+  if (opt.progress) recorder.endProgress();
+  if (gStopSignal) Log::info("stopped by signal {}; the saved game is written", static_cast<int>(gStopSignal));
+
+  if (view && opt.screenshot) view->saveScreenshot(*opt.screenshot);
+  engine.flushStore();
+  const double wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+  if (opt.report) std::printf("%s\n", recorder.reportJson(wallS).c_str());
+  if (opt.bench) std::printf("%s\n", stats.json(wallS).c_str());
+  if (opt.dumpPrefs) dumpPrefs(engine.prefs());
+  engine.setHooks(nullptr);
+  return script.failures() > 0 ? 1 : 0;
+}
+
+}  // namespace dr

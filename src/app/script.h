@@ -1,0 +1,53 @@
+#pragma once
+// Timed actions for headless runs and players' tools: click a button or hold a key at a time
+// counted in unscaled seconds since a scene was last loaded. Each line fires once per load of
+// its scene, so a script can drive a loop of races.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/input.h"
+
+namespace dr {
+
+struct ScriptAction {
+  enum class Kind { Click, Hold };
+  std::string scene;
+  double atS = 0.0;
+  Kind kind = Kind::Click;
+  std::string object;  // Click
+  Key key = Key::Escape;  // Hold
+  double durationS = 0.0;
+  int line = 0;
+};
+
+struct ScriptParse {
+  std::vector<ScriptAction> actions;
+  std::string error;  // "line 3: ..." when the script is malformed
+};
+
+ScriptParse parseScript(std::string_view text);
+
+class ScriptRunner {
+public:
+  explicit ScriptRunner(std::vector<ScriptAction> actions);
+
+  // Before the frame: holds of this scene's keys that are due.
+  void applyHolds(const Engine& engine, InputState& input);
+  // After the frame: clicks that are due (they act like a player's click between frames).
+  void runClicks(Engine& engine);
+  // Lines that named an object missing when they were due.
+  int failures() const { return failures_; }
+
+private:
+  void rearm(const Engine& engine);
+
+  std::vector<ScriptAction> actions_;
+  std::vector<bool> fired_;
+  uint64_t armedForLoad_ = 0;
+  int failures_ = 0;
+};
+
+}  // namespace dr

@@ -1,0 +1,33 @@
+#include "app/service_set.h"
+
+namespace dr {
+namespace {
+
+Deployment deploymentFor(const ServiceSetOptions& o) {
+  Deployment d = loadDeployment(std::string(DR_ASSET_DIR) + "/deployment.json");
+  if (o.promoUrl) d.jsonURL = *o.promoUrl;
+  return d;
+}
+
+}  // namespace
+
+ServiceSet::ServiceSet(Engine& engine, const ServiceSetOptions& o)
+    : deployment_(deploymentFor(o)),
+      ads1_(overlay_, AdNetworkSettings{deployment_.adLoadDelayS, deployment_.adFillRate, o.seed}),
+      ads2_(overlay_, AdNetworkSettings{deployment_.adLoadDelayS, deployment_.adFillRate, o.seed + 1}) {
+  if (o.dataDir.empty()) analytics_ = std::make_unique<RecordingAnalytics>();
+  else analytics_ = std::make_unique<JsonLinesAnalytics>(o.dataDir);
+  if (o.desktopOpener) opener_ = std::make_unique<XdgUrlOpener>();
+  else opener_ = std::make_unique<RecordingUrlOpener>();
+  engine.addService(ads1_);
+  engine.addService(ads2_);
+  services_.ads1 = &ads1_;
+  services_.ads2 = &ads2_;
+  services_.analytics = analytics_.get();
+  services_.http = &http_;
+  services_.opener = opener_.get();
+  services_.deployment = &deployment_;
+  services_.autopilot = o.autopilot;
+}
+
+}  // namespace dr

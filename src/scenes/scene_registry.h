@@ -1,0 +1,11 @@
+#pragma once
+// Registers the game's three scenes under their exact names.
+namespace dr {
+
+class Engine;
+struct GameServices;
+
+// `services` must outlive the engine's use of the scenes.
+void registerGameScenes(Engine& engine, const GameServices& services);
+
+}  // namespace dr
