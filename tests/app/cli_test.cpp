@@ -1,0 +1,180 @@
+// The command line as players and tools use it: the real binary, run as a child process.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/options.h"
+#include "app/script.h"
+
+namespace fs = std::filesystem;
+
+namespace dr {
+namespace {
+
+struct Run {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Run run(const std::string& args) {
+  const fs::path errFile = fs::temp_directory_path() / ("dr_cli_err_" + std::to_string(::getpid()));
+  std::string cmd = std::string(DR_GAME_BINARY) + " " + args + " 2>" + errFile.string();
+  Run r{};
+  FILE* p = ::popen(cmd.c_str(), "r");
+  std::array<char, 4096> buf{};
+  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+  int status = ::pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream e(errFile);
+  r.err.assign(std::istreambuf_iterator<char>(e), {});
+  fs::remove(errFile);
+  return r;
+}
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    path = fs::temp_directory_path() / ("dr_cli_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    fs::remove_all(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  static inline int counter = 0;
+};
+
+TEST(CommandLine, BadWordsExitTwoWithOneClearLine) {
+  struct Case {
+    const char* args;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"--frobnicate", "--frobnicate"},
+      {"--frames", "--frames"},
+      {"--frames 0", "'0'"},
+      {"--frames 3x", "'3x'"},
+      {"--dt 0", "'0'"},
+      {"--dt 2", "'2'"},
+      {"--seconds -1", "'-1'"},
+      {"--scene Garage", "Garage"},
+      {"--until-scene menu", "menu"},
+      {"--set coins=5", "coins=5"},
+      {"--set coins=int:5.5", "5.5"},
+      {"--set coins=int:99999999999", "99999999999"},
+      {"--set coins=double:1", "double"},
+      {"--set playertime=float:nan", "nan"},
+      {"--vehicle 5", "'5'"},
+      {"--race seven", "seven"},
+      {"--race 3 --scene Ending", "--scene Ending"},
+      {"--width 10", "'10'"},
+  };
+  for (const auto& c : cases) {
+    ParseResult r = parseOptions([&] {
+      std::vector<std::string> v;
+      std::string s = c.args;
+      for (std::size_t pos = 0; pos != std::string::npos;) {
+        auto next = s.find(' ', pos);
+        v.push_back(s.substr(pos, next == std::string::npos ? next : next - pos));
+        pos = next == std::string::npos ? next : next + 1;
+      }
+      return v;
+    }());
+    EXPECT_NE(r.error.find(c.mentions), std::string::npos) << c.args << " -> " << r.error;
+  }
+  Run bad = run("--frames 0");
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+  EXPECT_NE(bad.err.find("'0'"), std::string::npos);
+}
+
+TEST(CommandLine, HelpListsEveryOption) {
+  Run r = run("--help");
+  EXPECT_EQ(r.code, 0);
+  for (const char* opt : {"--headless", "--dt", "--data-dir", "--scene", "--set", "--frames", "--seconds",
+                          "--until-scene", "--script", "--dump-prefs", "--list-objects", "--seed", "--race",
+                          "--vehicle", "--autopilot", "--report", "--promo-url", "--screenshot", "--bench",
+                          "--balance", "--version"})
+    EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+}
+
+TEST(CommandLine, SetKeysPersistAcrossRunsAndDumpAsJson) {
+  TempDir d;
+  Run first = run("--headless --data-dir " + d.path.string() +
+                  " --set coins=int:5 --set playertime=float:83.7 --set playername=string:Ann --frames 3 --dump-prefs");
+  ASSERT_EQ(first.code, 0) << first.err;
+  EXPECT_NE(first.out.find("\"coins\": 5"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("\"playertime\": 83.7"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("\"playername\": \"Ann\""), std::string::npos) << first.out;
+  Run second = run("--headless --data-dir " + d.path.string() + " --frames 3 --dump-prefs");
+  ASSERT_EQ(second.code, 0) << second.err;
+  EXPECT_NE(second.out.find("\"coins\": 5"), std::string::npos) << second.out;
+  struct stat st {};
+  ASSERT_EQ(::stat(d.path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(CommandLine, GarbageStoreIsMovedAsideAndTheRunSucceeds) {
+  TempDir d;
+  fs::create_directories(d.path);
+  std::ofstream(d.path / "prefs.sqlite") << "this is not a saved game at all, just some words";
+  Run r = run("--headless --data-dir " + d.path.string() + " --set coins=int:7 --frames 3 --dump-prefs");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"coins\": 7"), std::string::npos);
+  int asides = 0;
+  for (auto& e : fs::directory_iterator(d.path))
+    if (e.path().filename().string().starts_with("prefs.sqlite.corrupt")) ++asides;
+  EXPECT_EQ(asides, 1);
+  EXPECT_NE(r.err.find("prefs.sqlite"), std::string::npos) << r.err;
+}
+
+TEST(CommandLine, ScriptClicksAButtonAndAMissingObjectFailsTheRun) {
+  TempDir d;
+  fs::create_directories(d.path);
+  const fs::path script = d.path / "s.txt";
+  std::ofstream(script) << "# go to the level select, choose level 3, start it\n"
+                           "Menu 0.5 click OpenLevelScr\n"
+                           "Menu 0.6 click Level1\n"
+                           "Menu 0.7 click loadScene\n";
+  Run ok = run("--headless --data-dir " + d.path.string() + " --set onlyone=int:2 --script " + script.string() +
+               " --until-scene Race --dump-prefs");
+  EXPECT_EQ(ok.code, 0) << ok.err;
+  EXPECT_NE(ok.out.find("\"LevelNumber\": 1"), std::string::npos) << ok.out;
+
+  std::ofstream(script) << "Menu 0.1 click NoSuchButton\n";
+  Run missing = run("--headless --data-dir " + d.path.string() + " --script " + script.string() + " --frames 30");
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("NoSuchButton"), std::string::npos);
+
+  std::ofstream(script) << "Menu soon click X\n";
+  Run malformed = run("--headless --data-dir " + d.path.string() + " --script " + script.string() + " --frames 3");
+  EXPECT_EQ(malformed.code, 2);
+  EXPECT_NE(malformed.err.find("line 1"), std::string::npos);
+}
+
+TEST(CommandLine, ListObjectsShowsButtonsWithTheirOperations) {
+  Run r = run("--list-objects Menu");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("Level1"), std::string::npos);
+  EXPECT_NE(r.out.find("interactable="), std::string::npos);
+}
+
+TEST(Script, ParsesClicksHoldsAndComments) {
+  ScriptParse p = parseScript("Race 4.5 hold B 2 # look back\n\n# nothing\nEnding 3 click DoubleCoins\n");
+  ASSERT_TRUE(p.error.empty()) << p.error;
+  ASSERT_EQ(p.actions.size(), 2u);
+  EXPECT_EQ(p.actions[0].kind, ScriptAction::Kind::Hold);
+  EXPECT_EQ(p.actions[0].key, Key::B);
+  EXPECT_DOUBLE_EQ(p.actions[0].durationS, 2.0);
+  EXPECT_EQ(p.actions[1].object, "DoubleCoins");
+  for (const char* bad : {"Race 1 hold Q 1", "Race x click A", "Lobby 1 click A", "Race 1 jump A", "Race 1 click"})
+    EXPECT_FALSE(parseScript(bad).error.empty()) << bad;
+}
+
+}  // namespace
+}  // namespace dr
