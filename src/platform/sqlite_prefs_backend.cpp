@@ -1,0 +1,330 @@
+#include "platform/sqlite_prefs_backend.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "engine/log.h"
+
+namespace dr {
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE prefs("
+    "key TEXT PRIMARY KEY NOT NULL, "
+    // Spelled with OR: an IN list here opens a temporary table on every row written.
+    "type TEXT NOT NULL CHECK (type = 'int' OR type = 'float' OR type = 'string'), "
+    "value ANY"
+    ") STRICT, WITHOUT ROWID";
+// What pragma_table_info reports for kSchema; anything else is somebody else's table.
+constexpr std::string_view kColumns = "key:TEXT:1,type:TEXT:0,value:ANY:0";
+
+// Faults that say the bytes are not a store, as opposed to faults of access (permissions,
+// locks, a read-only folder) where moving the file aside would lose a good saved game.
+bool meansNotAStore(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+std::string sqliteReason(sqlite3* db, int rc) {
+  return fmt::format("{} ({})", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc);
+}
+
+// Runs a one-value query. Returns the SQLite code of the step that ended it.
+int queryText(sqlite3* db, const char* sql, std::string& out) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  out.clear();
+  rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    if (auto* t = sqlite3_column_text(st, 0)) out.assign(reinterpret_cast<const char*>(t));
+    rc = SQLITE_OK;
+  } else if (rc == SQLITE_DONE) {
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(st);
+  return rc;
+}
+
+// A short, printable account of a stored value for the log.
+// `stored` is the column's type read before any conversion; SQLite leaves it undefined after.
+std::string describe(sqlite3_stmt* st, int col, int stored) {
+  switch (stored) {
+    case SQLITE_INTEGER: return fmt::format("integer {}", sqlite3_column_int64(st, col));
+    case SQLITE_FLOAT: return fmt::format("real {}", sqlite3_column_double(st, col));
+    case SQLITE_NULL: return "NULL";
+    case SQLITE_BLOB: return fmt::format("blob of {} bytes", sqlite3_column_bytes(st, col));
+    default: break;
+  }
+  auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+  std::string_view s(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, col)));
+  constexpr size_t kShown = 40;
+  return fmt::format("text '{}{}'", s.substr(0, kShown), s.size() > kShown ? "..." : "");
+}
+
+void removeWithSidecars(const std::string& path) {
+  ::unlink(path.c_str());
+  ::unlink((path + "-wal").c_str());
+  ::unlink((path + "-shm").c_str());
+}
+
+void syncFolderOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+SqlitePrefsBackend::SqlitePrefsBackend(sqlite3* db, std::string path)
+    : db_(db), path_(std::move(path)) {}
+
+SqlitePrefsBackend::~SqlitePrefsBackend() {
+  for (auto* st : {begin_, commit_, rollback_, upsert_, selectAll_}) sqlite3_finalize(st);
+  sqlite3_close_v2(db_);
+}
+
+SqlitePrefsBackend::OpenResult SqlitePrefsBackend::open(const std::string& path) {
+  OpenResult r;
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    r.status = meansNotAStore(rc) ? OpenStatus::NotAStore : OpenStatus::CannotOpen;
+    r.reason = sqliteReason(db, rc);
+    sqlite3_close_v2(db);
+    return r;
+  }
+  // Owns db from here on, so every early return closes it.
+  std::unique_ptr<SqlitePrefsBackend> b(new SqlitePrefsBackend(db, path));
+  sqlite3_extended_result_codes(db, 1);
+  // Until the file is accepted, closing must not fold a -wal into it: a rejected file is kept
+  // exactly as found.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // Another run of the game holding a write lock is not a damaged file.
+  sqlite3_busy_timeout(db, 2000);
+
+  auto reject = [&](int code, std::string why) {
+    r.status = meansNotAStore(code) ? OpenStatus::NotAStore : OpenStatus::CannotOpen;
+    r.reason = std::move(why);
+    return std::move(r);
+  };
+
+  std::string columns;
+  rc = queryText(db,
+                 "SELECT group_concat(name || ':' || type || ':' || pk, ',') FROM "
+                 "(SELECT * FROM pragma_table_info('prefs') ORDER BY cid)",
+                 columns);
+  if (rc != SQLITE_OK) return reject(rc, sqliteReason(db, rc));
+  std::string strict;
+  rc = queryText(db, "SELECT strict FROM pragma_table_list('prefs') WHERE schema = 'main'", strict);
+  if (rc != SQLITE_OK) return reject(rc, sqliteReason(db, rc));
+  if (columns != kColumns || strict != "1")
+    return reject(SQLITE_NOTADB, columns.empty() ? "the database has no prefs table"
+                                                 : "the prefs table is not ours (" + columns + ")");
+
+  std::string check;
+  rc = queryText(db, "PRAGMA quick_check", check);
+  if (rc != SQLITE_OK) return reject(rc, sqliteReason(db, rc));
+  if (check != "ok") {
+    // The report spans lines; the log wants one.
+    std::replace(check.begin(), check.end(), '\n', ' ');
+    return reject(SQLITE_CORRUPT, "quick_check: " + check);
+  }
+
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  std::string mode;
+  rc = queryText(db, "PRAGMA journal_mode=WAL", mode);
+  if (rc != SQLITE_OK) return reject(rc, sqliteReason(db, rc));
+  if (mode != "wal") return reject(SQLITE_CANTOPEN, "cannot switch to WAL (journal mode " + mode + ")");
+  rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return reject(rc, sqliteReason(db, rc));
+
+  std::string why;
+  if (!b->prepare(why)) return reject(SQLITE_CANTOPEN, why);
+  r.status = OpenStatus::Ok;
+  r.backend = std::move(b);
+  return r;
+}
+
+bool SqlitePrefsBackend::create(const std::string& path, std::string& reason) {
+  const std::string tmp = fmt::format("{}.tmp-{}", path, ::getpid());
+  removeWithSidecars(tmp);  // a leftover of an earlier run that had our pid
+  int fd = ::open(tmp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    reason = fmt::format("cannot create {}: {}", tmp, std::strerror(errno));
+    return false;
+  }
+  ::close(fd);
+
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) {
+    // FULL here: the file must be complete on disk before the rename makes it the store.
+    const std::string sql = fmt::format("PRAGMA synchronous=FULL; {}; PRAGMA journal_mode=WAL;", kSchema);
+    rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) reason = fmt::format("cannot build {}: {}", tmp, sqliteReason(db, rc));
+  // Closing checkpoints the -wal into the file and removes it.
+  if (sqlite3_close(db) != SQLITE_OK && rc == SQLITE_OK) {
+    rc = SQLITE_ERROR;
+    reason = fmt::format("cannot close {}", tmp);
+  }
+  if (rc != SQLITE_OK) {
+    removeWithSidecars(tmp);
+    return false;
+  }
+
+  if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+    int err = errno;
+    if (err == EINVAL || err == ENOSYS) {
+      // A file system without renameat2 flags: link() also refuses to replace.
+      err = ::link(tmp.c_str(), path.c_str()) == 0 ? 0 : errno;
+    }
+    removeWithSidecars(tmp);
+    // Another run got there first; its store is as fresh as ours.
+    if (err != 0 && err != EEXIST) {
+      reason = fmt::format("cannot move {} into place: {}", tmp, std::strerror(err));
+      return false;
+    }
+  }
+  syncFolderOf(path);
+  return true;
+}
+
+bool SqlitePrefsBackend::prepare(std::string& reason) {
+  struct Item {
+    sqlite3_stmt** st;
+    const char* sql;
+  };
+  const Item items[] = {
+      {&begin_, "BEGIN IMMEDIATE"},
+      {&commit_, "COMMIT"},
+      {&rollback_, "ROLLBACK"},
+      {&upsert_,
+       "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+       "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+      {&selectAll_, "SELECT key, type, value FROM prefs"},
+  };
+  for (const auto& it : items) {
+    int rc = sqlite3_prepare_v3(db_, it.sql, -1, SQLITE_PREPARE_PERSISTENT, it.st, nullptr);
+    if (rc != SQLITE_OK) {
+      reason = fmt::format("cannot prepare '{}': {}", it.sql, sqliteReason(db_, rc));
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<PrefEntry> SqlitePrefsBackend::loadAll() {
+  std::vector<PrefEntry> out;
+  int rc;
+  while ((rc = sqlite3_step(selectAll_)) == SQLITE_ROW) {
+    auto* k = reinterpret_cast<const char*>(sqlite3_column_text(selectAll_, 0));
+    std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(selectAll_, 0)));
+    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(selectAll_, 1));
+    std::string_view type(t ? t : "");
+    const int stored = sqlite3_column_type(selectAll_, 2);
+
+    const char* bad = nullptr;
+    // Values are fetched only in their stored type, so nothing is converted behind our back.
+    if (type == "int") {
+      if (stored != SQLITE_INTEGER) {
+        bad = "not an integer";
+      } else if (int64_t v = sqlite3_column_int64(selectAll_, 2); v < INT32_MIN || v > INT32_MAX) {
+        bad = "beyond 32 bits";
+      } else {
+        out.push_back({std::move(key), static_cast<int32_t>(v)});
+      }
+    } else if (type == "float") {
+      if (stored != SQLITE_FLOAT) {
+        bad = "not a real number";
+      } else if (double v = sqlite3_column_double(selectAll_, 2); !std::isfinite(v)) {
+        bad = "not finite";
+      } else if (std::fabs(v) > FLT_MAX) {
+        bad = "beyond 32-bit float range";
+      } else {
+        out.push_back({std::move(key), static_cast<float>(v)});
+      }
+    } else if (type == "string") {
+      if (stored != SQLITE_TEXT) {
+        bad = "not text";
+      } else {
+        auto* s = reinterpret_cast<const char*>(sqlite3_column_text(selectAll_, 2));
+        out.push_back({std::move(key), std::string(s, static_cast<size_t>(sqlite3_column_bytes(selectAll_, 2)))});
+      }
+    } else {
+      bad = "unknown type";
+    }
+    if (bad)
+      Log::error("saved game {}: key \"{}\" skipped: {} row holds {}, {}", path_, key, type,
+                 describe(selectAll_, 2, stored), bad);
+  }
+  if (rc != SQLITE_DONE)
+    Log::error("saved game {}: reading stopped after {} keys: {}", path_, out.size(), sqliteReason(db_, rc));
+  sqlite3_reset(selectAll_);
+  return out;
+}
+
+bool SqlitePrefsBackend::fail(const char* what) {
+  if (sqlite3_get_autocommit(db_) == 0) {
+    sqlite3_step(rollback_);
+    sqlite3_reset(rollback_);
+  }
+  if (!failing_)
+    Log::error("saved game {}: {} failed: {}; keeping changes in memory and retrying", path_, what,
+               sqlite3_errmsg(db_));
+  failing_ = true;
+  return false;
+}
+
+bool SqlitePrefsBackend::write(const std::vector<PrefEntry>& changed) {
+  if (changed.empty()) return true;
+  int rc = sqlite3_step(begin_);
+  sqlite3_reset(begin_);
+  if (rc != SQLITE_DONE) return fail("beginning a write");
+
+  for (const auto& e : changed) {
+    sqlite3_bind_text64(upsert_, 1, e.key.data(), e.key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (auto* i = std::get_if<int32_t>(&e.value)) {
+      sqlite3_bind_text(upsert_, 2, "int", 3, SQLITE_STATIC);
+      sqlite3_bind_int(upsert_, 3, *i);
+    } else if (auto* f = std::get_if<float>(&e.value)) {
+      if (!std::isfinite(*f)) {
+        // SQLite would store NaN as NULL: keep the last good value on disk instead.
+        Log::error("saved game {}: key \"{}\" not saved: float {} is not finite", path_, e.key, *f);
+        continue;
+      }
+      sqlite3_bind_text(upsert_, 2, "float", 5, SQLITE_STATIC);
+      sqlite3_bind_double(upsert_, 3, *f);
+    } else {
+      const auto& s = std::get<std::string>(e.value);
+      sqlite3_bind_text(upsert_, 2, "string", 6, SQLITE_STATIC);
+      sqlite3_bind_text64(upsert_, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+    rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    if (rc != SQLITE_DONE) return fail("writing a key");
+  }
+
+  rc = sqlite3_step(commit_);
+  sqlite3_reset(commit_);
+  if (rc != SQLITE_DONE) return fail("committing a write");
+  if (failing_) Log::info("saved game {}: writes work again", path_);
+  failing_ = false;
+  return true;
+}
+
+}  // namespace dr

@@ -1,0 +1,29 @@
+#pragma once
+// Finding and opening the saved game at start-up. Whatever goes wrong with the disk, the game
+// still starts: a damaged file is moved aside (never deleted) and a fresh store begins; a data
+// folder that cannot be used leaves the game on an in-memory store. Either way one line is
+// logged here, and the same text is handed back for a caller that wants to show it.
+#include <memory>
+#include <string>
+
+#include "engine/prefs.h"
+
+namespace dr {
+
+struct StoreOpenResult {
+  std::unique_ptr<PrefsBackend> backend;  // null => in-memory
+  std::string message;                    // empty when the store opened cleanly; else what was logged
+};
+
+// Opens (creating when missing) "<dataDir>/prefs.sqlite". The folder and its missing parents are
+// made 0700, the store and its -wal/-shm 0600. Changes the process umask for the duration of
+// the call, so call it before other threads create files.
+StoreOpenResult openStore(const std::string& dataDir);
+
+// "<dataDir>/prefs.sqlite".
+std::string storePath(const std::string& dataDir);
+
+// $XDG_DATA_HOME/dustriders, else ~/.local/share/dustriders. Empty when neither is known.
+std::string defaultDataDir();
+
+}  // namespace dr
