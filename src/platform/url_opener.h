@@ -1,0 +1,58 @@
+#pragma once
+// Hands web and store addresses to whatever shows them. Addresses come from the network (the
+// promotion record) as well as from our own settings, so every opener checks them first: only a
+// plain http or https address gets through; anything else is logged as an error and ignored.
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace dr {
+
+// http:// or https:// (any letter case), then a host (name, dotted IPv4 or [IPv6]) with an
+// optional numeric port, then an optional path, query and fragment. No user-info ('@' before the
+// host), no backslash, no spaces, control characters or non-ASCII bytes, at most 2048 bytes.
+bool isSafeWebAddress(std::string_view url);
+
+class UrlOpener {
+public:
+  virtual ~UrlOpener() = default;
+  virtual void open(const std::string& url) = 0;
+};
+
+// The desktop opener: runs `xdg-open <url>` with the address as one argument (no shell) and
+// does not wait for it. Finished children are reaped without blocking on the next open() and on
+// reapFinished(), which the owner may call at any quiet moment.
+class XdgUrlOpener : public UrlOpener {
+public:
+  // `program` is looked up on PATH; tests point it at a stand-in.
+  explicit XdgUrlOpener(std::string program = "xdg-open");
+  ~XdgUrlOpener() override;
+  XdgUrlOpener(const XdgUrlOpener&) = delete;
+  XdgUrlOpener& operator=(const XdgUrlOpener&) = delete;
+
+  void open(const std::string& url) override;
+  void reapFinished();
+  // Launched children not reaped yet.
+  std::size_t runningChildren() const { return children_.size(); }
+
+private:
+  std::string program_;
+  std::vector<pid_t> children_;
+};
+
+// Keeps the addresses it would have opened: for tests and headless runs, which never start a
+// browser. It applies the same check as the desktop opener, so a run sees the same outcome.
+class RecordingUrlOpener : public UrlOpener {
+public:
+  void open(const std::string& url) override;
+  const std::vector<std::string>& opened() const { return opened_; }
+  // Addresses refused by the check, in order.
+  const std::vector<std::string>& refused() const { return refused_; }
+
+private:
+  std::vector<std::string> opened_;
+  std::vector<std::string> refused_;
+};
+
+}  // namespace dr
