@@ -1,0 +1,103 @@
+#include "ads/admobdemo.h"
+
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/ui.h"
+#include "platform/ads/first_ad_network.h"
+#include "platform/ads/second_ad_network.h"
+#include "state/keys.h"
+
+namespace dr {
+
+namespace {
+
+// Balances wrap like the 32-bit integers they are, without signed overflow.
+int32_t addWrapping(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+void refill(std::shared_ptr<InterstitialAd>& slot, FirstAdNetwork& network, const std::string& adUnit,
+            const AdRequest& request) {
+  if (slot) slot->destroy();
+  slot = network.createInterstitial(adUnit);
+  slot->loadAd(request);
+}
+
+}  // namespace
+
+void admobdemo::initAdmob() {
+  if (ads1) ads1->initialize(appId);
+  RequestInterstitial1();
+  RequestInterstitial2();
+  if (ads2) ads2->initialize(gameId, false);
+}
+
+void admobdemo::update() {
+  StartTime += engine().deltaTime();
+  if (StartTime >= 1.0f) {
+    totolcoins = addWrapping(engine().prefs().getInt(keys::coins), static_cast<int32_t>(StartTime));
+    coinstxt->text = std::to_string(totolcoins);
+    engine().prefs().setInt(keys::coins, totolcoins);
+    StartTime = 0.0f;
+  }
+}
+
+void admobdemo::VustoAdmobCoinsAds() {
+  if (interstitial1 && interstitial1->isLoaded())
+    interstitial1->show();
+  else if (interstitial2 && interstitial2->isLoaded())
+    interstitial2->show();
+  else if (ads2 && ads2->isReady())
+    ads2->show();
+  else {
+    RequestInterstitial1();
+    RequestInterstitial2();
+    return;
+  }
+  Prefs& prefs = engine().prefs();
+  prefs.setInt(keys::coins, addWrapping(prefs.getInt(keys::coins), kRewardCoins));
+  coinstxt->text = std::to_string(prefs.getInt(keys::coins));
+  RequestInterstitial1();
+  RequestInterstitial2();
+}
+
+void admobdemo::VustoAdmobLevels() { RemoveBannerbtn(); }
+
+void admobdemo::ShowBannerbtn() { RequestBanner(); }
+
+void admobdemo::RemoveBannerbtn() {
+  if (bannerView1) bannerView1->destroy();
+  if (bannerView2) bannerView2->destroy();
+}
+
+void admobdemo::RequestBanner() {
+  if (!ads1) return;
+  // A slot that ever held a banner keeps it, destroyed, so a banner is made at most once per slot
+  // and scene load.
+  if (bannerView1) {
+    bannerView1->destroy();
+  } else {
+    bannerView1 = ads1->createBanner(adUnitBanner1, AdSize::banner(), AdPosition::TopLeft);
+    bannerView1->loadAd(CreateAdRequest());
+  }
+  if (bannerView2) {
+    bannerView2->destroy();
+  } else {
+    bannerView2 = ads1->createBanner(adUnitBanner2, AdSize::banner(), AdPosition::TopLeft);
+    bannerView2->loadAd(CreateAdRequest());
+    bannerView2->hide();
+  }
+}
+
+void admobdemo::RequestInterstitial1() {
+  if (ads1) refill(interstitial1, *ads1, adUnitInterstitial1, CreateAdRequest());
+}
+
+void admobdemo::RequestInterstitial2() {
+  if (ads1) refill(interstitial2, *ads1, adUnitInterstitial2, CreateAdRequest());
+}
+
+AdRequest admobdemo::CreateAdRequest() const { return AdRequest::Builder().build(); }
+
+}  // namespace dr
