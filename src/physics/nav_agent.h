@@ -3,9 +3,14 @@
 // route's road. The agent only plans; it never moves a vehicle.
 #include <glm/glm.hpp>
 
+#include <vector>
+
 #include "engine/component.h"
 
 namespace dr {
+
+class NavMesh;
+class NavMeshSurface;
 
 class NavAgent : public Component {
 public:
@@ -16,14 +21,30 @@ public:
   float height = 2.0f;
   int avoidancePriority = 50;
 
+  // Whether the object stands on the active route's mesh (within a couple of metres across and
+  // a few metres up or down). The first call of a scene may build that mesh.
   bool isOnNavMesh() const;
+  // Keeps the destination; when the agent is on the mesh it also plans the way there.
   void setDestination(const glm::vec3& pointWS);
   bool hasDestination() const { return hasDestination_; }
   glm::vec3 destination() const { return destination_; }
+  // Corner points of the last planned way, start first; empty when none could be planned.
+  const std::vector<glm::vec3>& path() const { return path_; }
+
+  static constexpr glm::vec3 kOnMeshExtents{2.0f, 3.0f, 2.0f};
 
 private:
+  NavMesh* activeMesh() const;
+
   bool hasDestination_ = false;
   glm::vec3 destination_{0.0f};
+  std::vector<glm::vec3> path_;
+  glm::vec3 plannedFrom_{0.0f};
+  glm::vec3 plannedTo_{0.0f};
+  bool planned_ = false;
+  // Found on the first question and checked for still being shown on later ones, so a
+  // question per physics step does not search the whole scene.
+  mutable NavMeshSurface* surface_ = nullptr;
 };
 
 }  // namespace dr

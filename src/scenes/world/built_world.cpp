@@ -1,0 +1,60 @@
+#include "scenes/world/built_world.h"
+
+#include <map>
+
+#include "engine/log.h"
+
+namespace dr {
+
+std::unique_ptr<BuiltWorld> BuiltWorld::make(WorldSpec spec, const std::string& forwardList,
+                                             const std::string& backwardList) {
+  auto w = std::make_unique<BuiltWorld>();
+  w->spec = std::move(spec);
+  w->loops = placeLoops(w->spec);
+  const RoadIndex index(w->loops, 16.0f);
+  auto hf = buildHeightfield(w->spec, w->loops, index);
+  w->heightfield = hf;
+  w->terrainMesh = buildTerrainMesh(w->spec, *hf, index);
+  w->roadMeshes = buildRoadMeshes(w->spec, w->loops, *hf);
+  for (const auto& l : w->loops) w->navGeometry.push_back(buildNavGeometry(l, *hf));
+  w->props = placeProps(w->spec, w->loops, index, *hf);
+  for (int i = 0; i < 4; ++i) {
+    w->forward[i] = layoutRoute(forwardList + "/" + std::to_string(i), w->spec, w->spec.forward[i], w->loops, *hf);
+    w->backward[i] = layoutRoute(backwardList + "/" + std::to_string(i), w->spec, w->spec.backward[i], w->loops, *hf);
+  }
+  return w;
+}
+
+namespace {
+struct WorldCache {
+  std::map<std::string, std::unique_ptr<BuiltWorld>, std::less<>> worlds;
+  int made = 0;
+};
+// Immutable derived data shared by every race load of the process; main thread only.
+WorldCache& cache() {
+  static WorldCache c;
+  return c;
+}
+}  // namespace
+
+const BuiltWorld& builtWorld(const std::string& name) {
+  auto& c = cache();
+  if (auto it = c.worlds.find(name); it != c.worlds.end()) return *it->second;
+  const std::string prefix = name == "modern" ? "ModernTrack" : name == "green" ? "GreenTrack" : name;
+  std::unique_ptr<BuiltWorld> w;
+  try {
+    w = BuiltWorld::make(loadWorldSpec(worldFilePath(name)), prefix + "Forward", prefix + "Backward");
+  } catch (const WorldDataError& e) {
+    // A broken install: say so once, clearly, and let the scene builder fail loudly.
+    Log::error("world data: {}", e.what());
+    throw;
+  }
+  ++c.made;
+  Log::debug("world \"{}\": {} height samples, {} props, {} loops", name, w->heightfield->heights.size(),
+             w->props.size(), w->loops.size());
+  return *c.worlds.emplace(name, std::move(w)).first->second;
+}
+
+int builtWorldCount() { return cache().made; }
+
+}  // namespace dr
