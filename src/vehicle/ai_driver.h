@@ -5,6 +5,9 @@
 // (the game's coin removal by opponents).
 #include <cstdint>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/component.h"
 
 namespace dr {
@@ -23,11 +26,30 @@ public:
   void onTriggerExit(SceneObject& other) override;
 
   bool stuck() const { return stuckTimerS_ > 0.0f; }
+  // Seconds spent stuck (slow while asking to move) so far; recovery resets it.
+  float stuckSeconds() const { return stuckTimerS_; }
+  int recoveries() const { return recoveries_; }
+
+  // Puts the vehicle back on the route at the last waypoint, facing the next.
+  void recover();
 
 private:
+  glm::vec3 waypointPos(int k) const;
+  int count() const;
+  void advanceWaypoint(const glm::vec3& pos);
+  glm::vec3 pointAhead(const glm::vec3& pos, float distanceM) const;
+  float cornerSpeedLimitMs(const glm::vec3& pos, float speedMs) const;
+  float avoidance(const glm::vec3& pos, const glm::quat& rot, float& speedCapMs) const;
+
   VehicleController* controller_ = nullptr;
   float stuckTimerS_ = 0.0f;
   float reverseTimerS_ = 0.0f;
+  float upsideDownS_ = 0.0f;
+  float noProgressS_ = 0.0f;
+  float bestDistanceM_ = 1e9f;
+  int progressWaypoint_ = -1;
+  int groundCheckStep_ = 0;
+  int recoveries_ = 0;
 };
 
 }  // namespace dr

@@ -13,7 +13,7 @@ public:
   SceneObject* target = nullptr;
   float distanceM = 6.5f;
   float heightM = 2.6f;
-  float positionDamping = 6.0f;
+  float positionDamping = 6.0f;  // the height follows with this; the distance is kept exactly
   float rotationDamping = 5.0f;
   float fieldOfViewTarget = 60.0f;
   float fieldOfViewDamping = 2.0f;

@@ -20,7 +20,7 @@ struct VehicleTuning {
   float massKg = 320.0f;
   float maxSpeedKmh = 95.0f;
   float engineForceN = 2600.0f;
-  float brakeForceN = 90.0f;
+  float brakeForceN = 2800.0f;      // all four wheels together
   float maxSteerDeg = 32.0f;
   float wheelFriction = 1.6f;       // grip
   float rearGripScale = 1.0f;       // < 1 drifts more easily
@@ -32,6 +32,15 @@ struct VehicleTuning {
   float nitroDrainPerS = 35.0f;
   float nitroRefillPerS = 12.0f;
   float nitroRefillDelayS = 1.5f;
+  // Geometry of the quad: wheels about the body, the body's box above them.
+  float wheelRadiusM = 0.34f;
+  float halfTrackM = 0.52f;      // wheel centre from the middle, sideways
+  float halfWheelbaseM = 0.64f;  // wheel centre from the middle, lengthways
+  // Arcade helpers.
+  float downforcePerMs2 = 0.9f;  // N per (m/s)^2
+  float antiRollNPerM = 9000.0f;
+  float yawAssist = 2.5f;        // 1/s toward the yaw rate the steering asks for
+  float uprightAssist = 6.0f;    // 1/s^2 per radian of tilt
 };
 
 struct WheelState {
@@ -59,12 +68,19 @@ public:
 
   glm::vec3 frontLeftWheelLocalPosition() const;
   const std::array<WheelState, 4>& wheels() const;
-  float speedKmh() const;
+  float speedKmh() const;          // how fast, any direction
+  float forwardSpeedMs() const;    // along the vehicle's forward axis, negative backing up
   glm::vec3 velocity() const;
+  // The steering lock at the current speed (it narrows as speed rises).
+  float maxSteerRadNow() const;
+  float wheelbaseM() const { return tuning.halfWheelbaseM * 2.0f; }
+  bool grounded() const;           // any wheel touching
+  bool burningNitro() const { return nitroBurning_; }
   // Puts the vehicle at rest at a pose (spawn, recovery).
   void teleport(const glm::vec3& positionWS, const glm::quat& rotationWS);
 
   void awake() override;
+  void start() override;
   void fixedUpdate() override;
   void update() override;
   void onDestroy() override;
@@ -72,7 +88,10 @@ public:
   struct Impl;
 
 private:
+  void nitroStep(float dtS);
   std::unique_ptr<Impl> impl_;
+  std::array<WheelState, 4> wheels_{};
+  bool nitroBurning_ = false;  // stands for the loop sound when the vehicle has none
 };
 
 }  // namespace dr

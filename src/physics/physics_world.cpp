@@ -1,0 +1,483 @@
+#include "physics/physics_world.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/log.h"
+#include "engine/object.h"
+#include "physics/colliders.h"
+
+namespace dr {
+
+namespace {
+
+btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+glm::quat gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+glm::vec3 worldScale(const SceneObject& o) {
+  glm::mat4 m = o.worldMatrix();
+  return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
+}
+
+bool samePose(const glm::vec3& p0, const glm::quat& r0, const glm::vec3& p1, const glm::quat& r1, float eps) {
+  return glm::all(glm::lessThanEqual(glm::abs(p0 - p1), glm::vec3(eps))) &&
+         std::abs(std::abs(glm::dot(r0, r1)) - 1.0f) <= eps * 0.1f;
+}
+
+// What a collision object stands for, in its user index.
+enum Kind : int { kKindStaticPiece = 0, kKindRecord = 1, kKindBody = 2 };
+
+constexpr int kTriggerMask = collision::kStatic | collision::kSensor;
+constexpr int kStaticColliderMask = collision::kBody | collision::kTrigger | collision::kRay;
+constexpr int kSensorMask = collision::kTrigger;
+constexpr int kBodyMask = collision::kStatic | collision::kBody | collision::kRay;
+constexpr int kStaticPieceMask = collision::kBody | collision::kRay;
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  bool hit = false;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() <= 0.0f) hit = true;
+    return 0.0f;
+  }
+};
+
+}  // namespace
+
+struct PhysicsWorld::Record {
+  Component* collider = nullptr;  // null once its scene ended it
+  SceneObject* object = nullptr;
+  uint32_t order = 0;
+  bool trigger = false;
+  glm::vec3 centerScaled{0.0f};
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> co;
+  int body = -1;
+  glm::vec3 posToRoot{0.0f};  // sensors: pose relative to the body's root object
+  glm::quat rotToRoot{1.0f, 0.0f, 0.0f, 0.0f};
+  bool inWorld = false;
+  bool poseKnown = false;
+  glm::vec3 lastObjPos{0.0f};
+  glm::quat lastObjRot{1.0f, 0.0f, 0.0f, 0.0f};
+  std::vector<Record*> overlaps;  // triggers: what was inside after the last step, by order
+
+  bool live() const { return collider && collider->enabled && object->activeInHierarchy(); }
+};
+
+struct PhysicsWorld::Body {
+  SceneObject* root = nullptr;
+  btRigidBody* body = nullptr;
+  btActionInterface* action = nullptr;
+  glm::vec3 comLocal{0.0f};
+  bool inWorld = false;
+  glm::vec3 lastPos{0.0f};
+  glm::quat lastRot{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct PhysicsWorld::StaticPiece {
+  std::vector<float> heights;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> co;
+};
+
+PhysicsWorld::PhysicsWorld(Scene& scene)
+    : scene_(&scene),
+      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get())),
+      ghostCallback_(std::make_unique<btGhostPairCallback>()) {
+  world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+  world_->getPairCache()->setInternalGhostPairCallback(ghostCallback_.get());
+  records_.reserve(256);
+  triggers_.reserve(128);
+  events_.reserve(64);
+  scratch_.reserve(32);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (auto& r : records_)
+    if (r->inWorld) world_->removeCollisionObject(r->co.get());
+  for (auto& b : bodies_) {
+    if (!b || !b->inWorld) continue;
+    if (b->action) world_->removeAction(b->action);
+    world_->removeRigidBody(b->body);
+  }
+  for (auto& s : statics_) world_->removeCollisionObject(s->co.get());
+}
+
+PhysicsWorld& PhysicsWorld::of(Scene& scene) {
+  if (auto* w = dynamic_cast<PhysicsWorld*>(scene.physics())) return *w;
+  assert(!scene.physics() && "the scene has a physics world of another kind");
+  auto w = std::make_unique<PhysicsWorld>(scene);
+  PhysicsWorld& ref = *w;
+  scene.setPhysics(std::move(w));
+  return ref;
+}
+
+// ---- static ground ---------------------------------------------------------------------------
+
+void PhysicsWorld::addHeightfield(std::vector<float> heights, int samplesX, int samplesZ, float cellM,
+                                  glm::vec3 originWS) {
+  if (samplesX < 2 || samplesZ < 2 || heights.size() != static_cast<std::size_t>(samplesX) * samplesZ) {
+    Log::error("heightfield of {}x{} samples with {} heights ignored", samplesX, samplesZ, heights.size());
+    return;
+  }
+  auto piece = std::make_unique<StaticPiece>();
+  piece->heights = std::move(heights);
+  auto [lo, hi] = std::minmax_element(piece->heights.begin(), piece->heights.end());
+  float minH = *lo, maxH = std::max(*hi, *lo + 0.01f);
+  auto shape = std::make_unique<btHeightfieldTerrainShape>(samplesX, samplesZ, piece->heights.data(), minH, maxH, 1,
+                                                           false);
+  shape->setLocalScaling(btVector3(cellM, 1.0f, cellM));
+  shape->buildAccelerator();
+  // Bullet centres the field on its bounds.
+  glm::vec3 center = originWS + glm::vec3(cellM * (samplesX - 1) * 0.5f, (minH + maxH) * 0.5f,
+                                          cellM * (samplesZ - 1) * 0.5f);
+  piece->co = std::make_unique<btCollisionObject>();
+  piece->co->setCollisionShape(shape.get());
+  piece->co->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
+  piece->co->setFriction(1.0f);
+  piece->co->setUserIndex(kKindStaticPiece);
+  piece->co->setUserPointer(nullptr);
+  piece->shape = std::move(shape);
+  world_->addCollisionObject(piece->co.get(), collision::kStatic, kStaticPieceMask);
+  statics_.push_back(std::move(piece));
+}
+
+void PhysicsWorld::addStaticBox(const glm::vec3& centerWS, const glm::vec3& halfExtentsM, const glm::quat& rotationWS) {
+  auto piece = std::make_unique<StaticPiece>();
+  piece->shape = std::make_unique<btBoxShape>(bt(halfExtentsM));
+  piece->co = std::make_unique<btCollisionObject>();
+  piece->co->setCollisionShape(piece->shape.get());
+  piece->co->setWorldTransform(btTransform(bt(rotationWS), bt(centerWS)));
+  piece->co->setUserIndex(kKindStaticPiece);
+  world_->addCollisionObject(piece->co.get(), collision::kStatic, kStaticPieceMask);
+  statics_.push_back(std::move(piece));
+}
+
+std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& fromWS, const glm::vec3& toWS, int mask) const {
+  btCollisionWorld::ClosestRayResultCallback cb(bt(fromWS), bt(toWS));
+  cb.m_collisionFilterGroup = collision::kRay;
+  cb.m_collisionFilterMask = mask;
+  world_->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+  if (!cb.hasHit()) return std::nullopt;
+  RayHit hit;
+  hit.pointWS = gl(cb.m_hitPointWorld);
+  hit.normalWS = gl(cb.m_hitNormalWorld);
+  hit.fraction = cb.m_closestHitFraction;
+  const btCollisionObject* co = cb.m_collisionObject;
+  if (co->getUserIndex() == kKindRecord) hit.object = static_cast<Record*>(co->getUserPointer())->object;
+  if (co->getUserIndex() == kKindBody) hit.object = static_cast<Body*>(co->getUserPointer())->root;
+  return hit;
+}
+
+float PhysicsWorld::groundHeight(float x, float z) const {
+  auto hit = raycast({x, 5000.0f, z}, {x, -5000.0f, z}, collision::kStatic);
+  return hit ? hit->pointWS.y : kNoGround;
+}
+
+// ---- colliders -------------------------------------------------------------------------------
+
+PhysicsWorld::Record* PhysicsWorld::recordOf(const Component& c) const {
+  for (auto& r : records_)
+    if (r->collider == &c) return r.get();
+  return nullptr;
+}
+
+void PhysicsWorld::addCollider(Component& collider) {
+  if (recordOf(collider)) return;
+  auto rec = std::make_unique<Record>();
+  Record& r = *rec;
+  r.collider = &collider;
+  r.object = &collider.object();
+  r.order = static_cast<uint32_t>(records_.size());
+  glm::vec3 scale = worldScale(*r.object);
+  if (auto* box = dynamic_cast<BoxCollider*>(&collider)) {
+    r.trigger = box->isTrigger;
+    r.centerScaled = box->center * scale;
+    r.shape = std::make_unique<btBoxShape>(bt(glm::max(glm::abs(box->size * scale) * 0.5f, glm::vec3(0.005f))));
+    box->handle = &r;
+  } else if (auto* sphere = dynamic_cast<SphereCollider*>(&collider)) {
+    r.trigger = sphere->isTrigger;
+    r.centerScaled = sphere->center * scale;
+    float s = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    r.shape = std::make_unique<btSphereShape>(std::max(sphere->radius * s, 0.005f));
+    sphere->handle = &r;
+  } else {
+    assert(!"not a collider");
+    return;
+  }
+  buildCollisionObject(r);
+  records_.push_back(std::move(rec));
+  if (r.trigger) triggers_.push_back(&r);
+  if (int b = bodyOwning(*r.object); b >= 0) attachToBody(r, b);
+}
+
+void PhysicsWorld::buildCollisionObject(Record& r) {
+  if (r.trigger) {
+    r.co = std::make_unique<btGhostObject>();
+  } else {
+    r.co = std::make_unique<btCollisionObject>();
+  }
+  r.co->setCollisionShape(r.shape.get());
+  r.co->setUserIndex(kKindRecord);
+  r.co->setUserPointer(&r);
+  int flags = r.co->getCollisionFlags();
+  if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  r.co->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+}
+
+void PhysicsWorld::removeCollider(Component& collider) {
+  Record* r = recordOf(collider);
+  if (!r) return;
+  if (r->inWorld) world_->removeCollisionObject(r->co.get());
+  r->inWorld = false;
+  r->collider = nullptr;
+  r->overlaps.clear();
+}
+
+int PhysicsWorld::bodyOwning(const SceneObject& o) const {
+  for (const SceneObject* p = &o; p; p = p->parent())
+    for (std::size_t b = 0; b < bodies_.size(); ++b)
+      if (bodies_[b] && bodies_[b]->root == p) return static_cast<int>(b);
+  return -1;
+}
+
+void PhysicsWorld::attachToBody(Record& r, int bodyId) {
+  if (r.trigger) return;  // a trigger carried by a body stays a trigger that moves with it
+  if (r.inWorld) {
+    world_->removeCollisionObject(r.co.get());
+    r.inWorld = false;
+  }
+  r.body = bodyId;
+  r.co->setCollisionFlags((r.co->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                          btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+  SceneObject& root = *bodies_[bodyId]->root;
+  glm::quat rootInv = glm::inverse(root.rotation());
+  r.rotToRoot = rootInv * r.object->rotation();
+  r.posToRoot = rootInv * (r.object->position() + r.object->rotation() * r.centerScaled - root.position());
+}
+
+void PhysicsWorld::colliderWorld(const Record& r, glm::vec3& pos, glm::quat& rot) const {
+  if (r.body >= 0) {
+    const Body& b = *bodies_[r.body];
+    pos = b.lastPos + b.lastRot * r.posToRoot;
+    rot = b.lastRot * r.rotToRoot;
+    return;
+  }
+  glm::quat objRot = r.object->rotation();
+  pos = r.object->position() + objRot * r.centerScaled;
+  rot = objRot;
+}
+
+void PhysicsWorld::syncActive(Record& r) {
+  bool want = r.live() && (r.body < 0 || (bodies_[r.body] && bodies_[r.body]->inWorld));
+  if (want == r.inWorld) return;
+  if (want) {
+    glm::vec3 p;
+    glm::quat q;
+    colliderWorld(r, p, q);
+    r.co->setWorldTransform(btTransform(bt(q), bt(p)));
+    r.lastObjPos = r.object->position();
+    r.lastObjRot = r.object->rotation();
+    r.poseKnown = true;
+    if (r.trigger)
+      world_->addCollisionObject(r.co.get(), collision::kTrigger, kTriggerMask);
+    else if (r.body >= 0)
+      world_->addCollisionObject(r.co.get(), collision::kSensor, kSensorMask);
+    else
+      world_->addCollisionObject(r.co.get(), collision::kStatic, kStaticColliderMask);
+    r.inWorld = true;
+  } else {
+    world_->removeCollisionObject(r.co.get());
+    r.inWorld = false;
+  }
+}
+
+void PhysicsWorld::syncStatic(Record& r) {
+  // Most colliders never move: compare the object's pose and touch Bullet only on a change.
+  glm::vec3 p = r.object->position();
+  glm::quat q = r.object->rotation();
+  if (r.poseKnown && samePose(p, q, r.lastObjPos, r.lastObjRot, 1e-5f)) return;
+  r.lastObjPos = p;
+  r.lastObjRot = q;
+  r.poseKnown = true;
+  r.co->setWorldTransform(btTransform(bt(q), bt(p + q * r.centerScaled)));
+  world_->updateSingleAabb(r.co.get());
+}
+
+// ---- bodies ----------------------------------------------------------------------------------
+
+int PhysicsWorld::addBody(SceneObject& root, btRigidBody& body, btActionInterface* action, const glm::vec3& comLocal) {
+  auto b = std::make_unique<Body>();
+  b->root = &root;
+  b->body = &body;
+  b->action = action;
+  b->comLocal = comLocal;
+  body.setUserIndex(kKindBody);
+  body.setUserPointer(b.get());
+  bodies_.push_back(std::move(b));
+  int id = static_cast<int>(bodies_.size()) - 1;
+  syncBodyFromObject(id);
+  for (auto& r : records_)
+    if (r->body < 0 && !r->trigger && bodyOwning(*r->object) == id) attachToBody(*r, id);
+  return id;
+}
+
+void PhysicsWorld::removeBody(int id) {
+  if (id < 0 || id >= bodyCount() || !bodies_[id]) return;
+  Body& b = *bodies_[id];
+  if (b.inWorld) {
+    if (b.action) world_->removeAction(b.action);
+    world_->removeRigidBody(b.body);
+  }
+  for (auto& r : records_)
+    if (r->body == id) {
+      if (r->inWorld) world_->removeCollisionObject(r->co.get());
+      r->inWorld = false;
+      r->collider = nullptr;
+    }
+  bodies_[id].reset();
+}
+
+SceneObject* PhysicsWorld::bodyObject(int id) const {
+  return id >= 0 && id < bodyCount() && bodies_[id] ? bodies_[id]->root : nullptr;
+}
+
+bool PhysicsWorld::bodyMovedExternally(int id) const {
+  const Body& b = *bodies_[id];
+  return !samePose(b.root->position(), b.root->rotation(), b.lastPos, b.lastRot, 1e-3f);
+}
+
+void PhysicsWorld::syncBodyFromObject(int id) {
+  Body& b = *bodies_[id];
+  b.lastPos = b.root->position();
+  b.lastRot = b.root->rotation();
+  btTransform t(bt(b.lastRot), bt(b.lastPos + b.lastRot * b.comLocal));
+  b.body->setWorldTransform(t);
+  b.body->setInterpolationWorldTransform(t);
+  b.body->setLinearVelocity(btVector3(0, 0, 0));
+  b.body->setAngularVelocity(btVector3(0, 0, 0));
+  b.body->clearForces();
+  if (b.inWorld) world_->updateSingleAabb(b.body);
+}
+
+void PhysicsWorld::syncBodies() {
+  for (std::size_t id = 0; id < bodies_.size(); ++id) {
+    Body* b = bodies_[id].get();
+    if (!b) continue;
+    bool want = b->root->activeInHierarchy();
+    if (want && !b->inWorld) {
+      world_->addRigidBody(b->body, collision::kBody, kBodyMask);
+      if (b->action) world_->addAction(b->action);
+      b->inWorld = true;
+      syncBodyFromObject(static_cast<int>(id));
+    } else if (!want && b->inWorld) {
+      if (b->action) world_->removeAction(b->action);
+      world_->removeRigidBody(b->body);
+      b->inWorld = false;
+    } else if (want && bodyMovedExternally(static_cast<int>(id))) {
+      syncBodyFromObject(static_cast<int>(id));
+    }
+  }
+}
+
+void PhysicsWorld::writeBodyPoses() {
+  for (auto& bp : bodies_) {
+    if (!bp || !bp->inWorld) continue;
+    Body& b = *bp;
+    const btTransform& t = b.body->getWorldTransform();
+    glm::quat q = glm::normalize(gl(t.getRotation()));
+    glm::vec3 p = gl(t.getOrigin()) - q * b.comLocal;
+    b.root->setRotation(q);
+    b.root->setPosition(p);
+    b.lastPos = p;
+    b.lastRot = q;
+  }
+  for (auto& r : records_) {
+    if (r->body < 0 || !r->inWorld) continue;
+    glm::vec3 p;
+    glm::quat q;
+    colliderWorld(*r, p, q);
+    r->co->setWorldTransform(btTransform(bt(q), bt(p)));
+    world_->updateSingleAabb(r->co.get());
+  }
+}
+
+// ---- the step and its events -----------------------------------------------------------------
+
+void PhysicsWorld::step(float fixedDtS) {
+  syncBodies();
+  for (auto& r : records_) {
+    syncActive(*r);
+    if (r->inWorld && r->body < 0) syncStatic(*r);
+  }
+  world_->stepSimulation(fixedDtS, 0);
+  writeBodyPoses();
+}
+
+bool PhysicsWorld::overlapsNow(Record& trigger, Record& other) {
+  OverlapCallback cb;
+  world_->contactPairTest(trigger.co.get(), other.co.get(), cb);
+  return cb.hit;
+}
+
+void PhysicsWorld::deliverTriggerEvents() {
+  events_.clear();
+  for (Record* t : triggers_) {
+    if (!t->inWorld || !t->live()) {
+      // A hidden volume forgets what it held, silently: showing it again reports fresh enters.
+      t->overlaps.clear();
+      continue;
+    }
+    scratch_.clear();
+    auto* ghost = static_cast<btGhostObject*>(t->co.get());
+    for (int k = 0; k < ghost->getNumOverlappingObjects(); ++k) {
+      btCollisionObject* co = ghost->getOverlappingObject(k);
+      if (co->getUserIndex() != kKindRecord) continue;
+      auto* other = static_cast<Record*>(co->getUserPointer());
+      if (other == t || other->trigger || !other->inWorld || !other->live()) continue;
+      if (other->object == t->object) continue;
+      if (overlapsNow(*t, *other)) scratch_.push_back(other);
+    }
+    std::sort(scratch_.begin(), scratch_.end(), [](Record* a, Record* b) { return a->order < b->order; });
+    // Merge the sorted lists: in the old only -> exit (unless it went away hidden), new only -> enter.
+    auto& prev = t->overlaps;
+    std::size_t a = 0, b = 0;
+    while (a < prev.size() || b < scratch_.size()) {
+      if (b == scratch_.size() || (a < prev.size() && prev[a]->order < scratch_[b]->order)) {
+        if (prev[a]->live() && prev[a]->inWorld) events_.push_back({t, prev[a], false});
+        ++a;
+      } else if (a == prev.size() || scratch_[b]->order < prev[a]->order) {
+        events_.push_back({t, scratch_[b], true});
+        ++b;
+      } else {
+        ++a;
+        ++b;
+      }
+    }
+    prev.assign(scratch_.begin(), scratch_.end());
+  }
+  // Handlers may hide objects (a collected coin): an event whose either side is no longer live
+  // is dropped, and the hidden collider leaves the volumes silently at the next step.
+  for (const Event& e : events_) {
+    if (!e.trigger->live() || !e.other->live()) continue;
+    if (e.enter)
+      scene_->sendTriggerEnter(*e.trigger->object, *e.other->object);
+    else
+      scene_->sendTriggerExit(*e.trigger->object, *e.other->object);
+  }
+}
+
+}  // namespace dr

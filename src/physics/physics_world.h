@@ -1,0 +1,136 @@
+#pragma once
+// The scene's Bullet world. Colliders register themselves here when they wake; trigger volumes
+// become ghost objects whose overlaps are compared step by step to produce the enter and exit
+// events; moving bodies (vehicles) are rigid bodies owned by their component, and the colliders
+// on their object or its children follow them as sensors. The terrain and props are static.
+// Hidden objects leave the broadphase while hidden and never send or receive events.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/scene.h"
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btDbvtBroadphase;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+class btGhostPairCallback;
+class btCollisionObject;
+class btCollisionShape;
+class btRigidBody;
+class btActionInterface;
+class btTransform;
+
+namespace dr {
+
+class Component;
+class SceneObject;
+
+// Collision groups. Rays that stand for wheels and ground probes see only solid things.
+namespace collision {
+inline constexpr int kStatic = 1 << 0;   // terrain, props, solid colliders without a body
+inline constexpr int kBody = 1 << 1;     // rigid bodies (vehicles)
+inline constexpr int kTrigger = 1 << 2;  // trigger volumes (ghosts)
+inline constexpr int kSensor = 1 << 3;   // a body's colliders, as seen by triggers
+inline constexpr int kRay = 1 << 4;      // solid queries
+}  // namespace collision
+
+struct RayHit {
+  glm::vec3 pointWS{0.0f};
+  glm::vec3 normalWS{0.0f, 1.0f, 0.0f};
+  float fraction = 1.0f;
+  SceneObject* object = nullptr;  // null for terrain and props
+};
+
+class PhysicsWorld : public ScenePhysics {
+public:
+  static constexpr float kNoGround = -std::numeric_limits<float>::infinity();
+
+  explicit PhysicsWorld(Scene& scene);
+  ~PhysicsWorld() override;
+
+  // The scene's world, created and installed on first use.
+  static PhysicsWorld& of(Scene& scene);
+
+  void step(float fixedDtS) override;
+  void deliverTriggerEvents() override;
+
+  // Static ground: heights[z * samplesX + x], sample (0,0) at originWS, cellM apart.
+  void addHeightfield(std::vector<float> heights, int samplesX, int samplesZ, float cellM, glm::vec3 originWS);
+  // A solid box prop that never moves (half extents).
+  void addStaticBox(const glm::vec3& centerWS, const glm::vec3& halfExtentsM,
+                    const glm::quat& rotationWS = glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+
+  // Height of the static ground (terrain, props, solid colliders) below (x, z); kNoGround if none.
+  float groundHeight(float x, float z) const;
+  // The nearest solid hit (static and bodies; trigger volumes ignored).
+  std::optional<RayHit> raycast(const glm::vec3& fromWS, const glm::vec3& toWS,
+                                int mask = collision::kStatic | collision::kBody) const;
+
+  // Colliders (called by BoxCollider/SphereCollider on wake and on scene end).
+  void addCollider(Component& collider);
+  void removeCollider(Component& collider);
+
+  // A moving body owned by `root`'s component. After each step the world writes the body's pose
+  // into root (object origin = body origin - rotation * comLocal); a pose set on root from outside
+  // moves the body there at rest before the next step.
+  int addBody(SceneObject& root, btRigidBody& body, btActionInterface* action, const glm::vec3& comLocal);
+  void removeBody(int id);
+  // Whether root's pose was changed by someone else since the world last wrote it.
+  bool bodyMovedExternally(int id) const;
+  // Puts the body at root's pose, at rest, and remembers that pose as written.
+  void syncBodyFromObject(int id);
+  int bodyCount() const { return static_cast<int>(bodies_.size()); }
+  SceneObject* bodyObject(int id) const;  // null once removed
+
+  btDiscreteDynamicsWorld& dynamicsWorld() { return *world_; }
+  Scene& scene() const { return *scene_; }
+
+  // For tests and the bench: trigger volumes and colliders known.
+  std::size_t colliderCount() const { return records_.size(); }
+
+private:
+  struct Record;
+  struct Body;
+  struct Event {
+    Record* trigger;
+    Record* other;
+    bool enter;
+  };
+
+  Record* recordOf(const Component& c) const;
+  void buildCollisionObject(Record& r);
+  void attachToBody(Record& r, int bodyId);
+  int bodyOwning(const SceneObject& o) const;
+  void syncActive(Record& r);
+  void syncStatic(Record& r);
+  void syncBodies();
+  void writeBodyPoses();
+  bool overlapsNow(Record& trigger, Record& other);
+  void colliderWorld(const Record& r, glm::vec3& pos, glm::quat& rot) const;
+
+  Scene* scene_;
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<btGhostPairCallback> ghostCallback_;
+
+  std::vector<std::unique_ptr<Record>> records_;  // creation order: trigger events follow it
+  std::vector<Record*> triggers_;
+  std::vector<std::unique_ptr<Body>> bodies_;
+
+  struct StaticPiece;
+  std::vector<std::unique_ptr<StaticPiece>> statics_;
+
+  std::vector<Event> events_;
+  std::vector<Record*> scratch_;
+};
+
+}  // namespace dr

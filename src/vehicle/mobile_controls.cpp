@@ -1,0 +1,113 @@
+#include "vehicle/mobile_controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "engine/ui.h"
+#include "vehicle/vehicle_controller.h"
+
+namespace dr {
+
+namespace {
+
+SceneObject* descendant(SceneObject* root, std::string_view name) {
+  if (!root) return nullptr;
+  for (auto* c : root->children()) {
+    if (c->name() == name) return c;
+    if (auto* d = descendant(c, name)) return d;
+  }
+  return nullptr;
+}
+
+bool held(SceneObject* group, std::string_view name) {
+  SceneObject* o = descendant(group, name);
+  if (!o || !o->activeInHierarchy()) return false;
+  auto* b = o->get<Button>();
+  return b && b->enabled && b->interactable && b->held;
+}
+
+float sliderValue(SceneObject* group, std::string_view name) {
+  SceneObject* o = descendant(group, name);
+  if (!o || !o->activeInHierarchy()) return 0.0f;
+  auto* s = o->get<Slider>();
+  return s ? std::clamp(s->value, -1.0f, 1.0f) : 0.0f;
+}
+
+// The larger of two steering requests wins, so a touch never cancels a key.
+float strongest(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
+
+}  // namespace
+
+void MobileControls::selectScheme(int index) {
+  if (index < 0 || index > 3) return;
+  scheme_ = index;
+  SceneObject* groups[4] = {touchButtons, tiltControls, steeringWheel, joystick};
+  for (int k = 0; k < 4; ++k)
+    if (groups[k]) groups[k]->setActive(k == index);
+}
+
+void MobileControls::update() {
+  if (autopilot) return;
+  VehicleController* vehicle = nullptr;
+  for (auto* v : playerVehicles)
+    if (v && v->object().activeInHierarchy()) {
+      vehicle = v;
+      break;
+    }
+  if (!vehicle) return;
+
+  const InputState& in = engine().input();
+  VehicleControls c;
+  // Keyboard.
+  if (in.isHeld(Key::Up) || in.isHeld(Key::W)) c.throttle = 1.0f;
+  if (in.isHeld(Key::Down) || in.isHeld(Key::S)) c.brake = 1.0f;
+  if (in.isHeld(Key::Left) || in.isHeld(Key::A)) c.steer -= 1.0f;
+  if (in.isHeld(Key::Right) || in.isHeld(Key::D)) c.steer += 1.0f;
+  bool handbrake = in.isHeld(Key::Space);
+  bool nitro = in.isHeld(Key::Shift);
+  // Pad.
+  if (in.pad.connected) {
+    c.throttle = std::max(c.throttle, std::clamp(in.pad.throttle, 0.0f, 1.0f));
+    c.brake = std::max(c.brake, std::clamp(in.pad.brake, 0.0f, 1.0f));
+    c.steer = strongest(c.steer, std::clamp(in.pad.steer, -1.0f, 1.0f));
+    handbrake = handbrake || in.pad.handbrake;
+    nitro = nitro || in.pad.boost;
+  }
+  // The on-screen scheme.
+  SceneObject* groups[4] = {touchButtons, tiltControls, steeringWheel, joystick};
+  SceneObject* group = groups[scheme_];
+  if (group && group->activeInHierarchy()) {
+    if (held(group, "Gas")) c.throttle = 1.0f;
+    if (held(group, "Brake")) c.brake = 1.0f;
+    handbrake = handbrake || held(group, "Handbrake");
+    nitro = nitro || held(group, "Nitro");
+    switch (scheme_) {
+      case 0:
+        c.steer = strongest(c.steer, (held(group, "Right") ? 1.0f : 0.0f) - (held(group, "Left") ? 1.0f : 0.0f));
+        break;
+      case 1:
+        c.steer = strongest(c.steer, std::clamp(in.tilt, -1.0f, 1.0f));
+        break;
+      case 2:
+        c.steer = strongest(c.steer, sliderValue(group, "Wheel"));
+        break;
+      case 3: {
+        c.steer = strongest(c.steer, sliderValue(group, "StickX"));
+        const float y = sliderValue(group, "StickY");
+        if (y > 0.0f) c.throttle = std::max(c.throttle, y);
+        if (y < 0.0f) c.brake = std::max(c.brake, -y);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  c.steer = std::clamp(c.steer, -1.0f, 1.0f);
+  c.handbrake = handbrake ? 1.0f : 0.0f;
+  c.boost = nitro ? kBoostNitro : kBoostResting;
+  vehicle->controls = c;
+}
+
+}  // namespace dr

@@ -1,0 +1,118 @@
+// The race's controls: the scheme selector, and what each scheme, the keyboard and the pad
+// write into the active player vehicle's controls.
+#include <gtest/gtest.h>
+
+#include "engine/ui.h"
+#include "vehicle/mobile_controls.h"
+#include "vehicle_scene.h"
+
+namespace dr {
+namespace {
+
+using test::DrivingScene;
+
+class Controls : public ::testing::Test {
+public:
+  Controls()
+      : d([](Scene& s) {
+          auto& rmb = s.create("RMB");
+          auto& mc = rmb.add<MobileControls>();
+          auto group = [&](const char* name, std::initializer_list<const char*> buttons,
+                           std::initializer_list<const char*> sliders) {
+            auto& g = s.create(name, &rmb);
+            for (auto* b : buttons) s.create(b, &g).add<Button>();
+            for (auto* n : sliders) {
+              auto& sl = s.create(n, &g).add<Slider>();
+              sl.minValue = -1.0f;
+            }
+            return &g;
+          };
+          mc.touchButtons = group("Touch", {"Gas", "Brake", "Left", "Right", "Nitro", "Handbrake"}, {});
+          mc.tiltControls = group("Tilt", {"Gas", "Brake", "Nitro", "Handbrake"}, {});
+          mc.steeringWheel = group("Wheel", {"Gas", "Brake", "Nitro", "Handbrake"}, {"Wheel"});
+          mc.joystick = group("Joystick", {"Nitro", "Handbrake"}, {"StickX", "StickY"});
+          // Two of the garage's quads; only the shown one is driven.
+          for (const char* q : {"Quad1", "Quad2"}) {
+            auto& o = s.create(q);
+            mc.playerVehicles.push_back(&o.add<VehicleController>());
+          }
+          s.find("Quad1")->setActive(false);
+        }) {
+    mc().selectScheme(0);
+  }
+  MobileControls& mc() { return *d.obj("RMB").get<MobileControls>(); }
+  void press(const char* path, bool on = true) { d.scene().find(path)->get<Button>()->held = on; }
+  void slide(const char* path, float v) { d.scene().find(path)->get<Slider>()->value = v; }
+  VehicleControls driven() {
+    d.engine.runFrame(0.02f);
+    return d.quad("Quad2").controls;
+  }
+  DrivingScene d;
+};
+
+TEST_F(Controls, SchemeSelectorShowsOneGroupAndIgnoresOtherIndices) {
+  const char* groups[] = {"RMB/Touch", "RMB/Tilt", "RMB/Wheel", "RMB/Joystick"};
+  for (int k : {0, 1, 2, 3, 7, -1, 4}) {
+    const int before = mc().scheme();
+    mc().selectScheme(k);
+    const int expected = (k >= 0 && k <= 3) ? k : before;
+    EXPECT_EQ(mc().scheme(), expected) << k;
+    for (int g = 0; g < 4; ++g) EXPECT_EQ(d.scene().find(groups[g])->activeSelf(), g == expected) << k;
+  }
+}
+
+TEST_F(Controls, EachSchemeDrivesTheShownPlayerVehicle) {
+  struct Case {
+    int scheme;
+    std::function<void(Controls&)> act;
+    VehicleControls want;
+  };
+  const Case cases[] = {
+      {0, [](Controls& c) { c.press("RMB/Touch/Gas"); c.press("RMB/Touch/Left"); }, {1, 0, -1, 0, kBoostResting}},
+      {0, [](Controls& c) { c.press("RMB/Touch/Brake"); c.press("RMB/Touch/Right"); c.press("RMB/Touch/Handbrake"); },
+       {0, 1, 1, 1, kBoostResting}},
+      {0, [](Controls& c) { c.press("RMB/Touch/Nitro"); }, {0, 0, 0, 0, kBoostNitro}},
+      {1, [](Controls& c) { c.d.engine.input().tilt = 0.4f; c.press("RMB/Tilt/Gas"); }, {1, 0, 0.4f, 0, kBoostResting}},
+      {2, [](Controls& c) { c.slide("RMB/Wheel/Wheel", -0.6f); c.press("RMB/Wheel/Nitro"); }, {0, 0, -0.6f, 0, kBoostNitro}},
+      {3, [](Controls& c) { c.slide("RMB/Joystick/StickX", 0.5f); c.slide("RMB/Joystick/StickY", 0.8f); },
+       {0.8f, 0, 0.5f, 0, kBoostResting}},
+      {3, [](Controls& c) { c.slide("RMB/Joystick/StickY", -0.7f); }, {0, 0.7f, 0, 0, kBoostResting}},
+      // The keyboard and the pad work whatever the scheme.
+      {1, [](Controls& c) { c.d.engine.input().setHeld(Key::W, true); c.d.engine.input().setHeld(Key::D, true);
+             c.d.engine.input().setHeld(Key::Shift, true); c.d.engine.input().setHeld(Key::Space, true); },
+       {1, 0, 1, 1, kBoostNitro}},
+      {2, [](Controls& c) { auto& p = c.d.engine.input().pad; p.connected = true; p.brake = 0.5f; p.steer = -0.3f; },
+       {0, 0.5f, -0.3f, 0, kBoostResting}},
+      // A hidden scheme's buttons do nothing.
+      {1, [](Controls& c) { c.press("RMB/Touch/Gas"); }, {0, 0, 0, 0, kBoostResting}},
+  };
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    d.engine.input() = InputState{};
+    for (auto& o : d.scene().objects()) {
+      if (auto* b = o->get<Button>()) b->held = false;
+      if (auto* s = o->get<Slider>()) s->value = 0.0f;
+    }
+    mc().selectScheme(cases[k].scheme);
+    cases[k].act(*this);
+    VehicleControls got = driven();
+    const VehicleControls& w = cases[k].want;
+    EXPECT_FLOAT_EQ(got.throttle, w.throttle) << "case " << k;
+    EXPECT_FLOAT_EQ(got.brake, w.brake) << "case " << k;
+    EXPECT_FLOAT_EQ(got.steer, w.steer) << "case " << k;
+    EXPECT_FLOAT_EQ(got.handbrake, w.handbrake) << "case " << k;
+    EXPECT_FLOAT_EQ(got.boost, w.boost) << "case " << k;
+    EXPECT_FLOAT_EQ(d.quad("Quad1").controls.throttle, 0.0f) << "the hidden quad is not driven";
+  }
+}
+
+TEST_F(Controls, AutopilotLeavesTheControlsToTheDriver) {
+  mc().autopilot = true;
+  d.engine.input().setHeld(Key::Up, true);
+  d.quad("Quad2").controls.steer = 0.25f;
+  VehicleControls got = driven();
+  EXPECT_FLOAT_EQ(got.throttle, 0.0f);
+  EXPECT_FLOAT_EQ(got.steer, 0.25f);
+}
+
+}  // namespace
+}  // namespace dr
