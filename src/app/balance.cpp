@@ -26,7 +26,7 @@ namespace {
 constexpr double kRaceCapS = 420.0;
 }  // namespace
 
-RaceOutcome simulateRace(int level, int run, int vehicle, uint64_t seed) {
+BalanceRun simulateRace(int level, int run, int vehicle, uint64_t seed) {
   Engine engine(std::make_unique<Prefs>(), seed);
   ServiceSetOptions so;
   so.seed = seed;
@@ -39,7 +39,7 @@ RaceOutcome simulateRace(int level, int run, int vehicle, uint64_t seed) {
   engine.loadSceneNow(scenes::Race);
   const uint64_t loads = engine.sceneLoads();
   while (engine.sceneLoads() == loads && engine.gameSeconds() < kRaceCapS) engine.runFrame(1.0f / 60.0f);
-  RaceOutcome r;
+  BalanceRun r;
   r.level = level;
   r.run = run;
   r.won = engine.sceneName() == scenes::Ending ? PlayerFlags::winlose : 0;
@@ -75,7 +75,7 @@ int runBalance(const Options& options) {
       close(fds[0]);
       FILE* out = fdopen(fds[1], "w");
       for (std::size_t j = static_cast<std::size_t>(w); j < jobs.size(); j += static_cast<std::size_t>(workers)) {
-        RaceOutcome r = simulateRace(jobs[j].level, jobs[j].run, vehicle,
+        BalanceRun r = simulateRace(jobs[j].level, jobs[j].run, vehicle,
                                      options.seed + static_cast<uint64_t>(jobs[j].level) * 1000u +
                                          static_cast<uint64_t>(jobs[j].run));
         std::fprintf(out, "%d %d %d %d %.3f %.3f\n", r.level, r.run, r.won, r.place, r.finishS, r.gameS);
@@ -88,10 +88,10 @@ int runBalance(const Options& options) {
     pool.push_back({pid, fdopen(fds[0], "r")});
   }
 
-  std::map<int, std::vector<RaceOutcome>> byLevel;
+  std::map<int, std::vector<BalanceRun>> byLevel;
   std::size_t done = 0;
   for (auto& w : pool) {
-    RaceOutcome r;
+    BalanceRun r;
     while (std::fscanf(w.out, "%d %d %d %d %f %lf", &r.level, &r.run, &r.won, &r.place, &r.finishS, &r.gameS) == 6) {
       byLevel[r.level].push_back(r);
       ++done;

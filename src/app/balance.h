@@ -6,7 +6,7 @@
 
 namespace dr {
 
-struct RaceOutcome {
+struct BalanceRun {
   int level = 0;
   int run = 0;
   int won = 0;
@@ -16,7 +16,7 @@ struct RaceOutcome {
 };
 
 // One race, start to "Ending", on an in-memory store. Used by the balance workers and tests.
-RaceOutcome simulateRace(int level, int run, int vehicle, uint64_t seed);
+BalanceRun simulateRace(int level, int run, int vehicle, uint64_t seed);
 
 int runBalance(const Options& options);
 

@@ -174,6 +174,7 @@ int runGame(const std::vector<std::string>& args) {
     vo.height = opt.height;
     vo.fullscreen = opt.fullscreen;
     vo.dataDir = dataDir;
+    if (opt.screenshot) vo.screenshotPath = *opt.screenshot;
     view = std::make_unique<View>(engine, vo);
     if (!view->open()) {
       std::fprintf(stderr, "dustriders: cannot open a window; running headless\n");
@@ -189,6 +190,7 @@ int runGame(const std::vector<std::string>& args) {
   so.autopilot = opt.autopilot;
   so.promoUrl = opt.promoUrl ? &*opt.promoUrl : nullptr;
   ServiceSet serviceSet(engine, so);
+  if (view) view->setAdOverlay(&serviceSet.overlay());
   registerGameScenes(engine, serviceSet.services());
 
   if (opt.listObjects) {
@@ -230,12 +232,13 @@ int runGame(const std::vector<std::string>& args) {
   if (opt.progress) recorder.endProgress();
   if (gStopSignal) Log::info("stopped by signal {}; the saved game is written", static_cast<int>(gStopSignal));
 
-  if (view && opt.screenshot) view->saveScreenshot(*opt.screenshot);
+  // The view saves the last frame as it closes.
+  view.reset();
   engine.flushStore();
   const double wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
   if (opt.report) std::printf("%s\n", recorder.reportJson(wallS).c_str());
-  if (opt.bench) std::printf("%s\n", stats.json(wallS).c_str());
+  if (opt.bench) std::printf("%s\n", stats.json().c_str());
   if (opt.dumpPrefs) dumpPrefs(engine.prefs());
   engine.setHooks(nullptr);
   return script.failures() > 0 ? 1 : 0;

@@ -186,6 +186,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   }
   if (r.error.empty() && o.race && sceneGiven && o.scene != "Race")
     fail(fmt::format("--race starts in Race; it cannot be combined with --scene {}", o.scene));
+  if (r.error.empty() && o.screenshot && o.headless) fail("--screenshot needs a window; it cannot be combined with --headless");
   auto knownScene = [](const std::string& n) { return n == "Menu" || n == "Race" || n == "Ending"; };
   if (!knownScene(o.scene)) fail(fmt::format("--scene: no scene named '{}' (Menu, Race, Ending)", o.scene));
   if (o.untilScene && !knownScene(*o.untilScene))

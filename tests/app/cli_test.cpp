@@ -18,16 +18,16 @@ namespace fs = std::filesystem;
 namespace dr {
 namespace {
 
-struct Run {
+struct ProcessResult {
   int code;
   std::string out;
   std::string err;
 };
 
-Run run(const std::string& args) {
+ProcessResult run(const std::string& args) {
   const fs::path errFile = fs::temp_directory_path() / ("dr_cli_err_" + std::to_string(::getpid()));
   std::string cmd = std::string(DR_GAME_BINARY) + " " + args + " 2>" + errFile.string();
-  Run r{};
+  ProcessResult r{};
   FILE* p = ::popen(cmd.c_str(), "r");
   std::array<char, 4096> buf{};
   while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
@@ -87,14 +87,14 @@ TEST(CommandLine, BadWordsExitTwoWithOneClearLine) {
     }());
     EXPECT_NE(r.error.find(c.mentions), std::string::npos) << c.args << " -> " << r.error;
   }
-  Run bad = run("--frames 0");
+  ProcessResult bad = run("--frames 0");
   EXPECT_EQ(bad.code, 2);
   EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
   EXPECT_NE(bad.err.find("'0'"), std::string::npos);
 }
 
 TEST(CommandLine, HelpListsEveryOption) {
-  Run r = run("--help");
+  ProcessResult r = run("--help");
   EXPECT_EQ(r.code, 0);
   for (const char* opt : {"--headless", "--dt", "--data-dir", "--scene", "--set", "--frames", "--seconds",
                           "--until-scene", "--script", "--dump-prefs", "--list-objects", "--seed", "--race",
@@ -105,13 +105,13 @@ TEST(CommandLine, HelpListsEveryOption) {
 
 TEST(CommandLine, SetKeysPersistAcrossRunsAndDumpAsJson) {
   TempDir d;
-  Run first = run("--headless --data-dir " + d.path.string() +
+  ProcessResult first = run("--headless --data-dir " + d.path.string() +
                   " --set coins=int:5 --set playertime=float:83.7 --set playername=string:Ann --frames 3 --dump-prefs");
   ASSERT_EQ(first.code, 0) << first.err;
   EXPECT_NE(first.out.find("\"coins\": 5"), std::string::npos) << first.out;
   EXPECT_NE(first.out.find("\"playertime\": 83.7"), std::string::npos) << first.out;
   EXPECT_NE(first.out.find("\"playername\": \"Ann\""), std::string::npos) << first.out;
-  Run second = run("--headless --data-dir " + d.path.string() + " --frames 3 --dump-prefs");
+  ProcessResult second = run("--headless --data-dir " + d.path.string() + " --frames 3 --dump-prefs");
   ASSERT_EQ(second.code, 0) << second.err;
   EXPECT_NE(second.out.find("\"coins\": 5"), std::string::npos) << second.out;
   struct stat st {};
@@ -123,7 +123,7 @@ TEST(CommandLine, GarbageStoreIsMovedAsideAndTheRunSucceeds) {
   TempDir d;
   fs::create_directories(d.path);
   std::ofstream(d.path / "prefs.sqlite") << "this is not a saved game at all, just some words";
-  Run r = run("--headless --data-dir " + d.path.string() + " --set coins=int:7 --frames 3 --dump-prefs");
+  ProcessResult r = run("--headless --data-dir " + d.path.string() + " --set coins=int:7 --frames 3 --dump-prefs");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("\"coins\": 7"), std::string::npos);
   int asides = 0;
@@ -141,24 +141,24 @@ TEST(CommandLine, ScriptClicksAButtonAndAMissingObjectFailsTheRun) {
                            "Menu 0.5 click OpenLevelScr\n"
                            "Menu 0.6 click Level1\n"
                            "Menu 0.7 click loadScene\n";
-  Run ok = run("--headless --data-dir " + d.path.string() + " --set onlyone=int:2 --script " + script.string() +
+  ProcessResult ok = run("--headless --data-dir " + d.path.string() + " --set onlyone=int:2 --script " + script.string() +
                " --until-scene Race --dump-prefs");
   EXPECT_EQ(ok.code, 0) << ok.err;
   EXPECT_NE(ok.out.find("\"LevelNumber\": 1"), std::string::npos) << ok.out;
 
   std::ofstream(script) << "Menu 0.1 click NoSuchButton\n";
-  Run missing = run("--headless --data-dir " + d.path.string() + " --script " + script.string() + " --frames 30");
+  ProcessResult missing = run("--headless --data-dir " + d.path.string() + " --script " + script.string() + " --frames 30");
   EXPECT_EQ(missing.code, 1);
   EXPECT_NE(missing.err.find("NoSuchButton"), std::string::npos);
 
   std::ofstream(script) << "Menu soon click X\n";
-  Run malformed = run("--headless --data-dir " + d.path.string() + " --script " + script.string() + " --frames 3");
+  ProcessResult malformed = run("--headless --data-dir " + d.path.string() + " --script " + script.string() + " --frames 3");
   EXPECT_EQ(malformed.code, 2);
   EXPECT_NE(malformed.err.find("line 1"), std::string::npos);
 }
 
 TEST(CommandLine, ListObjectsShowsButtonsWithTheirOperations) {
-  Run r = run("--list-objects Menu");
+  ProcessResult r = run("--list-objects Menu");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("Level1"), std::string::npos);
   EXPECT_NE(r.out.find("interactable="), std::string::npos);
