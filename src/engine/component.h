@@ -28,9 +28,11 @@ public:
 
   virtual void awake() {}
   virtual void start() {}
-  virtual void update() {}
-  virtual void lateUpdate() {}
-  virtual void fixedUpdate() {}
+  // The base versions note that the component does not use the callback, so the scene stops
+  // calling it: most objects (props, coins, labels) have no per-frame work at all.
+  virtual void update() { unused_ |= kNoUpdate; }
+  virtual void lateUpdate() { unused_ |= kNoLateUpdate; }
+  virtual void fixedUpdate() { unused_ |= kNoFixedUpdate; }
   virtual void onTriggerEnter(SceneObject& /*other*/) {}
   virtual void onTriggerExit(SceneObject& /*other*/) {}
   // Called when the component's scene ends; release what outlives the scene here.
@@ -55,9 +57,11 @@ public:
 private:
   friend class SceneObject;
   friend class Scene;
+  static constexpr unsigned kNoUpdate = 1, kNoLateUpdate = 2, kNoFixedUpdate = 4;
   SceneObject* object_ = nullptr;
   bool awoken_ = false;
   bool started_ = false;
+  unsigned unused_ = 0;
 };
 
 }  // namespace dr

@@ -12,23 +12,26 @@ namespace dr {
 
 SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 
-bool SceneObject::activeInHierarchy() const {
-  for (const SceneObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return true;
+void SceneObject::refreshActive() {
+  const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  for (auto* child : children_) child->refreshActive();
 }
 
 void SceneObject::setActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
-  if (on && scene_->built() && activeInHierarchy()) wakeSubtree();
+  refreshActive();
+  if (on && scene_->built() && activeInHierarchy_) wakeSubtree();
 }
 
 void SceneObject::wakeSubtree() {
   if (!activeSelf_) return;
-  for (auto& c : components_)
-    if (!c->awoken_) scene_->wake(*c);
-  for (auto* child : children_) child->wakeSubtree();
+  // Index loops: an awake may add components or children to this very object.
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    if (!components_[i]->awoken_) scene_->wake(*components_[i]);
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->wakeSubtree();
 }
 
 void SceneObject::setParent(SceneObject* parent) {
@@ -36,7 +39,8 @@ void SceneObject::setParent(SceneObject* parent) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
-  if (scene_->built() && activeInHierarchy()) wakeSubtree();
+  refreshActive();
+  if (scene_->built() && activeInHierarchy_) wakeSubtree();
 }
 
 std::string SceneObject::path() const {
@@ -49,19 +53,31 @@ SceneObject* SceneObject::findChild(std::string_view name) const {
   return nullptr;
 }
 
-glm::mat4 SceneObject::worldMatrix() const {
+const SceneObject::WorldCache& SceneObject::world() const {
+  const WorldCache* parentWorld = parent_ ? &parent_->world() : nullptr;
+  const uint64_t parentVersion = parentWorld ? parentWorld->version : 0;
+  WorldCache& c = cache_;
+  if (c.parent == parent_ && c.parentVersion == parentVersion && c.localPosition == localPosition &&
+      c.localRotation == localRotation && c.localScale == localScale)
+    return c;
   glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
                     glm::scale(glm::mat4(1.0f), localScale);
-  return parent_ ? parent_->worldMatrix() * local : local;
+  c.matrix = parentWorld ? parentWorld->matrix * local : local;
+  c.rotation = parentWorld ? parentWorld->rotation * localRotation : localRotation;
+  c.localPosition = localPosition;
+  c.localRotation = localRotation;
+  c.localScale = localScale;
+  c.parent = parent_;
+  c.parentVersion = parentVersion;
+  ++c.version;
+  return c;
 }
 
-glm::vec3 SceneObject::position() const {
-  return parent_ ? glm::vec3(parent_->worldMatrix() * glm::vec4(localPosition, 1.0f)) : localPosition;
-}
+glm::mat4 SceneObject::worldMatrix() const { return world().matrix; }
 
-glm::quat SceneObject::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation : localRotation;
-}
+glm::vec3 SceneObject::position() const { return glm::vec3(world().matrix[3]); }
+
+glm::quat SceneObject::rotation() const { return world().rotation; }
 
 void SceneObject::setPosition(const glm::vec3& worldPos) {
   localPosition = parent_ ? glm::vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(worldPos, 1.0f)) : worldPos;
@@ -72,7 +88,7 @@ void SceneObject::setRotation(const glm::quat& worldRot) {
 }
 
 glm::vec3 SceneObject::inverseTransformPoint(const glm::vec3& worldPoint) const {
-  return glm::vec3(glm::inverse(worldMatrix()) * glm::vec4(worldPoint, 1.0f));
+  return glm::vec3(glm::inverse(world().matrix) * glm::vec4(worldPoint, 1.0f));
 }
 
 glm::vec3 SceneObject::transformPoint(const glm::vec3& localPoint) const {

@@ -4,6 +4,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -23,12 +25,16 @@ public:
 
   const std::string& name() const { return name_; }
   std::string tag;
+  // Set by builders on objects that never move once built (props, coins, gates), so that the
+  // physics world need not watch their pose every step.
+  bool isStatic = false;
 
   // Shows or hides the object. Showing an object whose hierarchy thereby becomes active wakes
   // every not yet awoken component below it, synchronously, before this returns.
   void setActive(bool on);
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Kept up to date by setActive and setParent, since every frame asks it of every component.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
 
   SceneObject* parent() const { return parent_; }
   const std::vector<SceneObject*>& children() const { return children_; }
@@ -75,10 +81,28 @@ public:
 private:
   void attach(std::unique_ptr<Component> c);
   void wakeSubtree();
+  void refreshActive();
 
   Scene* scene_;
   std::string name_;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+
+  // The world pose, cached: it is recomputed only when this object's local pose or an
+  // ancestor's world pose changed since the last ask. Physics and the view ask it of hundreds
+  // of objects every step; checking costs a few comparisons per level instead of matrix products.
+  struct WorldCache {
+    glm::vec3 localPosition{NAN};
+    glm::quat localRotation{NAN, NAN, NAN, NAN};
+    glm::vec3 localScale{NAN};
+    uint64_t parentVersion = 0;
+    const SceneObject* parent = nullptr;
+    glm::mat4 matrix{1.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    uint64_t version = 0;
+  };
+  const WorldCache& world() const;
+  mutable WorldCache cache_;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -75,11 +75,15 @@ void Scene::schedule(Component& c, const NamedOperation& op, float delayS) {
 
 SkyMaterial& Scene::createSky(SkyMaterial sky) { return skies_.emplace_back(std::move(sky)); }
 
-void Scene::registerComponent(Component& c) { components_.push_back(&c); }
+void Scene::registerComponent(Component& c) {
+  components_.push_back(&c);
+}
 
 void Scene::wake(Component& c) {
   if (c.awoken_) return;
   c.awoken_ = true;
+  // Only awoken components can start; the rest (hidden content) are not even looked at.
+  pendingStart_.push_back(&c);
   c.awake();
 }
 
@@ -93,28 +97,46 @@ void Scene::awakeAll() {
 }
 
 void Scene::runStarts() {
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
+  // Index loop: a start may add components, which wait for the next frame's starts.
+  const std::size_t n = pendingStart_.size();
+  bool anyStarted = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = pendingStart_[i];
     if (c->awoken_ && !c->started_ && live(*c)) {
       c->started_ = true;
+      anyStarted = true;
+      // Only started components take part in the per-frame callbacks, so hidden content
+      // (every route but the one raced) costs nothing per frame.
+      updaters_.push_back(c);
+      lateUpdaters_.push_back(c);
+      fixedUpdaters_.push_back(c);
       c->start();
     }
   }
+  if (anyStarted) std::erase_if(pendingStart_, [](const Component* c) { return c->started_; });
+}
+
+template <class F> void Scene::runEach(std::vector<Component*>& list, unsigned unusedFlag, F callback) {
+  bool anyUnused = false;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (!live(*c)) continue;
+    callback(*c);
+    anyUnused |= (c->unused_ & unusedFlag) != 0;
+  }
+  if (anyUnused) std::erase_if(list, [unusedFlag](const Component* c) { return (c->unused_ & unusedFlag) != 0; });
 }
 
 void Scene::runFixedUpdates() {
-  for (std::size_t i = 0; i < components_.size(); ++i)
-    if (Component* c = components_[i]; c->started_ && live(*c)) c->fixedUpdate();
+  runEach(fixedUpdaters_, Component::kNoFixedUpdate, [](Component& c) { c.fixedUpdate(); });
 }
 
 void Scene::runUpdates() {
-  for (std::size_t i = 0; i < components_.size(); ++i)
-    if (Component* c = components_[i]; c->started_ && live(*c)) c->update();
+  runEach(updaters_, Component::kNoUpdate, [](Component& c) { c.update(); });
 }
 
 void Scene::runLateUpdates() {
-  for (std::size_t i = 0; i < components_.size(); ++i)
-    if (Component* c = components_[i]; c->started_ && live(*c)) c->lateUpdate();
+  runEach(lateUpdaters_, Component::kNoLateUpdate, [](Component& c) { c.lateUpdate(); });
 }
 
 void Scene::runDueCalls() {

@@ -82,6 +82,9 @@ public:
 
 private:
   static bool live(const Component& c);
+  // Calls `callback` on every live, started component of `list`, then drops from the list the
+  // ones that turned out not to implement it.
+  template <class F> void runEach(std::vector<Component*>& list, unsigned unusedFlag, F callback);
 
   struct DelayedCall {
     float dueS;
@@ -94,6 +97,8 @@ private:
   std::string name_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;  // creation order
+  std::vector<Component*> pendingStart_;
+  std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
   std::vector<DelayedCall> calls_;
   std::vector<DelayedCall> due_;
   uint64_t nextSeq_ = 0;

@@ -98,6 +98,9 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
                                                        config_.get())),
       ghostCallback_(std::make_unique<btGhostPairCallback>()) {
   world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+  // Only moving bodies need their bounds refreshed each step; colliders we move ourselves are
+  // refreshed where we move them.
+  world_->setForceUpdateAllAabbs(false);
   world_->getPairCache()->setInternalGhostPairCallback(ghostCallback_.get());
   records_.reserve(256);
   triggers_.reserve(128);
@@ -151,6 +154,7 @@ void PhysicsWorld::addHeightfield(std::vector<float> heights, int samplesX, int 
   piece->co->setUserIndex(kKindStaticPiece);
   piece->co->setUserPointer(nullptr);
   piece->shape = std::move(shape);
+  piece->co->setActivationState(ISLAND_SLEEPING);
   world_->addCollisionObject(piece->co.get(), collision::kStatic, kStaticPieceMask);
   statics_.push_back(std::move(piece));
 }
@@ -162,6 +166,7 @@ void PhysicsWorld::addStaticBox(const glm::vec3& centerWS, const glm::vec3& half
   piece->co->setCollisionShape(piece->shape.get());
   piece->co->setWorldTransform(btTransform(bt(rotationWS), bt(centerWS)));
   piece->co->setUserIndex(kKindStaticPiece);
+  piece->co->setActivationState(ISLAND_SLEEPING);
   world_->addCollisionObject(piece->co.get(), collision::kStatic, kStaticPieceMask);
   statics_.push_back(std::move(piece));
 }
@@ -292,6 +297,10 @@ void PhysicsWorld::syncActive(Record& r) {
     r.lastObjPos = r.object->position();
     r.lastObjRot = r.object->rotation();
     r.poseKnown = true;
+    // Colliders that do not ride on a body sleep: Bullet then leaves their bounds alone each
+    // step (syncStatic refreshes them when their object moves), yet still pairs them with the
+    // moving bodies that reach them.
+    if (r.body < 0) r.co->setActivationState(ISLAND_SLEEPING);
     if (r.trigger)
       world_->addCollisionObject(r.co.get(), collision::kTrigger, kTriggerMask);
     else if (r.body >= 0)
@@ -421,7 +430,7 @@ void PhysicsWorld::step(float fixedDtS) {
   syncBodies();
   for (auto& r : records_) {
     syncActive(*r);
-    if (r->inWorld && r->body < 0) syncStatic(*r);
+    if (r->inWorld && r->body < 0 && !r->object->isStatic) syncStatic(*r);
   }
   world_->stepSimulation(fixedDtS, 0);
   writeBodyPoses();

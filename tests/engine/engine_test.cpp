@@ -83,6 +83,26 @@ TEST_F(EngineFixture, HiddenObjectWakesWhenFirstShownAndStartsBeforeItsFirstUpda
   EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "H.start"), 1);
 }
 
+TEST_F(EngineFixture, AnAwakeMayAddComponentsAndChildrenToItsOwnObject) {
+  struct Grower : Component {
+    Journal& j;
+    explicit Grower(Journal& jj) : j(jj) {}
+    void awake() override {
+      for (int i = 0; i < 8; ++i) object().add<Recorder>(j);
+      scene().create("Child", &object()).add<Recorder>(j);
+    }
+  };
+  scene("S", [&](Scene& s) {
+    auto& g = s.create("G");
+    g.add<Grower>(j);
+    g.setActive(false);
+  });
+  engine.loadSceneNow("S");
+  engine.scene()->find("G")->setActive(true);
+  EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "G.awake"), 8);
+  EXPECT_TRUE(j.has("Child.awake"));
+}
+
 TEST_F(EngineFixture, LoadRequestedMidFrameLetsTheRestOfTheFrameRun) {
   struct Loader : Component {
     Journal& j;

@@ -69,6 +69,7 @@ void buildEnvironment(Scene& scene, SceneObject& env, const BuiltWorld& w, Light
   SceneObject& props = scene.create("Props", &env);
   for (const auto& p : w.props) {
     SceneObject& o = scene.create(p.mesh, &props);
+    o.isStatic = true;
     place(o, p.positionWS, p.yawRad);
     o.localScale = p.scale;
     auto& r = renderer(o, p.mesh, p.mesh, p.color);
@@ -94,6 +95,7 @@ void buildEnvironment(Scene& scene, SceneObject& env, const BuiltWorld& w, Light
 SceneObject& trigger(Scene& scene, SceneObject& parent, const std::string& name, const Pose& pose, float widthM,
                      const char* gateMesh) {
   SceneObject& o = scene.create(name, &parent);
+  o.isStatic = true;
   place(o, pose.positionWS, pose.yawRad);
   auto& box = o.add<BoxCollider>();
   box.isTrigger = true;
@@ -138,6 +140,7 @@ RouteObjects buildRoute(Scene& scene, SceneObject& group, const std::string& var
   for (size_t i = 0; i < r.coins.size(); ++i) {
     SceneObject& c = scene.create("Coin" + std::to_string(i), &coins);
     c.tag = "coin";
+    c.isStatic = true;
     c.setPosition(r.coins[i]);
     auto& sphere = c.add<SphereCollider>();
     sphere.isTrigger = true;
