@@ -14,6 +14,7 @@
 #include "physics/colliders.h"
 #include "opponents/finish_line_kadrel.h"
 #include "opponents/kadrel_ai.h"
+#include "opponents/opponent_pace.h"
 #include "opponents/player_position.h"
 #include "opponents/spawn_ai.h"
 #include "race/animationtexture.h"
@@ -178,6 +179,8 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   // --- The race controller (first to wake) -------------------------------------------------
   SceneObject& controllerObj = scene.create(race_objects::kController);
   controllerObj.add<RaceOutcome>();
+  // Wakes before Pause shows the level's opponents, so they start tuned for the level.
+  auto& opponentPace = controllerObj.add<OpponentPace>();
   Pause& pause = controllerObj.add<Pause>();
 
   // --- Opponents ------------------------------------------------------------------------------
@@ -185,7 +188,11 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   for (int k = 0; k < 4; ++k)
     opp[k] = quadBike(scene, race_objects::kOpponents[k], "AI" + std::to_string(k + 1), opponentTuning(k + 1),
                       kOpponentPaint[k]);
-  for (int k = 0; k < 4; ++k) opp[k].driver->skill = 0.82f + 0.06f * static_cast<float>(k);
+  for (int k = 0; k < 4; ++k) {
+    opp[k].driver->skill = 0.82f + 0.06f * static_cast<float>(k);
+    opponentPace.opponents[k] = opp[k].controller;
+    opponentPace.drivers[k] = opp[k].driver;
+  }
 
   // --- The chase camera -------------------------------------------------------------------
   SceneObject& camObj = scene.create("ChaseCamera");
@@ -209,6 +216,7 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
     SceneObject& o = *q.object;
     // The player drives; with --autopilot the AI driver holds the controls from the release on.
     q.driver->enabled = services.autopilot;
+    q.driver->useNitro = true;
     auto& coinAud = scene.create("CoinAud", &o).add<AudioSource>();
     coinAud.clip = "coin";
     auto& nitroAud = scene.create("NitroAud", &o).add<AudioSource>();

@@ -196,6 +196,15 @@ void AiDriver::fixedUpdate() {
   }
   c.steer = steer;
 
+  // A burst starts on a straight with a good reserve and lasts until the reserve runs low or a
+  // bend comes.
+  if (useNitro && controller_->tuning.nitroEnabled) {
+    const bool straight = std::abs(steer) < 0.2f && c.throttle >= 1.0f && speed > 8.0f;
+    if (!straight || controller_->nitroReserve <= 5.0f) nitroHeld_ = false;
+    else if (controller_->nitroReserve > 60.0f) nitroHeld_ = true;
+    if (nitroHeld_) c.boost = kBoostNitro;
+  }
+
   // Stuck: back off for a while, then put back on the route.
   if (reverseTimerS_ > 0.0f) {
     reverseTimerS_ -= dt;

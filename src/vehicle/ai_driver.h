@@ -20,6 +20,8 @@ public:
   WaypointContainer* waypointsContainer = nullptr;  // else the first active one, on start
   int32_t currentWaypoint = 0;
   float skill = 1.0f;  // 0.7 .. 1.1: scales the target speed through corners
+  // Presses nitro on straights while the reserve lasts, as a player would (the autopilot).
+  bool useNitro = false;
 
   void start() override;
   void fixedUpdate() override;
@@ -50,6 +52,7 @@ private:
   int progressWaypoint_ = -1;
   int groundCheckStep_ = 0;
   int recoveries_ = 0;
+  bool nitroHeld_ = false;
 };
 
 }  // namespace dr
