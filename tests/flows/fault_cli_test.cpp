@@ -1,0 +1,93 @@
+// Command lines a player, a script or a tool could get wrong, run through the real binary with
+// no shell in between: every one exits 2 with one line on stderr that names the bad word, prints
+// nothing else and touches no saved game.
+#include <gtest/gtest.h>
+
+#include "flows/fault_process.h"
+
+namespace dr {
+namespace {
+
+using namespace fault;
+
+TEST(FaultCommandLine, BadWordsExitTwoWithOneLineNamingThem) {
+  ScratchDir d("cli");
+  const std::string data = (d / "data").string();
+  const std::string badScript = writeFile(d / "bad_key.txt", "Menu 1 hold Q 1\n");
+  const std::string badScene = writeFile(d / "bad_scene.txt", "# fine\nMenu 1 click OpenLevelScr\nGarage 2 click X\n");
+  const std::string missing = (d / "no_such_script.txt").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string mentions;
+  };
+  const std::vector<Case> cases = {
+      {{"race"}, "race"},
+      {{"-x"}, "-x"},
+      {{"--headless=1"}, "--headless=1"},
+      {{"--dt"}, "--dt"},
+      {{"--dt", "abc"}, "abc"},
+      {{"--dt", "-0.1"}, "-0.1"},
+      {{"--dt", "inf"}, "inf"},
+      {{"--dt", "0.05s"}, "0.05s"},
+      {{"--seconds", "0"}, "'0'"},
+      {{"--seconds", "nan"}, "nan"},
+      {{"--seconds", "soon"}, "soon"},
+      {{"--frames", "-3"}, "-3"},
+      {{"--frames", "18446744073709551616"}, "18446744073709551616"},
+      {{"--seed", "-1"}, "-1"},
+      {{"--seed", "1e3"}, "1e3"},
+      {{"--seed", "18446744073709551616"}, "18446744073709551616"},
+      {{"--race"}, "--race"},
+      {{"--race", "2147483648"}, "2147483648"},
+      {{"--race", " 3"}, " 3"},
+      {{"--vehicle", "-1"}, "-1"},
+      {{"--vehicle", "two"}, "two"},
+      {{"--height", "100"}, "100"},
+      {{"--width", "99999"}, "99999"},
+      {{"--runs", "0"}, "'0'"},
+      {{"--runs", "1001"}, "1001"},
+      {{"--set", "=int:5"}, "''"},
+      {{"--set", "coins=int:"}, "coins"},
+      {{"--set", "coins=float:1e39"}, "1e39"},
+      {{"--set", "coins=int:0x10"}, "0x10"},
+      {{"--set", "coins:int=5"}, "coins:int=5"},
+      {{"--set", "coins=Int:5"}, "Int"},
+      {{"--set", std::string("co\x01ins=int:1")}, "--set"},
+      {{"--set", std::string(65, 'k') + "=int:1"}, std::string(65, 'k')},
+      {{"--scene", ""}, "''"},
+      {{"--scene", "Race "}, "Race "},
+      {{"--list-objects", "Lobby"}, "Lobby"},
+      {{"--until-scene"}, "--until-scene"},
+      {{"--data-dir", ""}, "--data-dir"},
+      {{"--script", missing}, missing},
+      {{"--script", badScript}, "'Q'"},
+      {{"--script", badScene}, "line 3"},
+      {{"--headless", "--frames", "3", "--bogus"}, "--bogus"},
+  };
+  for (const auto& c : cases) {
+    std::string label;
+    for (auto& a : c.args) label += "[" + a + "] ";
+    SCOPED_TRACE(label);
+    std::vector<std::string> args = {"--data-dir", data};
+    // A --data-dir of its own must stay the one given.
+    if (c.args.front() == "--data-dir") args.clear();
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ChildResult r = runChild(args);
+    EXPECT_TRUE(r.exitedWith(2)) << r.describe();
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_FALSE(fs::exists(data)) << "a bad command line created the data folder";
+  }
+}
+
+// With several bad words the line names the first, so a player fixes them in reading order.
+TEST(FaultCommandLine, FirstBadWordIsTheOneNamed) {
+  ChildResult r = runChild({"--frames", "zero", "--seconds", "never", "--headless"});
+  EXPECT_TRUE(r.exitedWith(2)) << r.describe();
+  EXPECT_NE(r.err.find("zero"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("never"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace dr
