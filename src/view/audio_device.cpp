@@ -1,0 +1,164 @@
+#include "view/audio_device.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+
+namespace dr {
+namespace {
+
+constexpr int kChannels = 48;
+
+Mix_Chunk* wrap(const SoundClip& c) {
+  // The bank owns the samples for as long as the device is open.
+  return Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(c.samples.data())),
+                           static_cast<Uint32>(c.samples.size() * sizeof(int16_t)));
+}
+
+}  // namespace
+
+bool AudioDevice::open() {
+  if (open_) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log::error("audio: no audio device ({}); the game runs silent", SDL_GetError());
+    return false;
+  }
+  // Exactly our clips' format: SDL converts for the hardware, so the raw chunks stay valid.
+  if (Mix_OpenAudioDevice(kAudioRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+    Log::error("audio: cannot open the mixer ({}); the game runs silent", Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  Mix_AllocateChannels(kChannels);
+  bank_.synthesise();
+  for (auto& c : bank_.clips()) clipChunks_.push_back(wrap(c));
+  for (auto& c : bank_.engineVariants()) engineChunks_.push_back(wrap(c));
+  open_ = true;
+  Log::info("audio: {} clips and {} engine notes synthesised", clipChunks_.size(), engineChunks_.size());
+  return true;
+}
+
+void AudioDevice::close() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  for (auto* c : clipChunks_) Mix_FreeChunk(c);
+  for (auto* c : engineChunks_) Mix_FreeChunk(c);
+  clipChunks_.clear();
+  engineChunks_.clear();
+  voices_.clear();
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  open_ = false;
+}
+
+int AudioDevice::voicesPlaying() const { return open_ ? Mix_Playing(-1) : 0; }
+
+Mix_Chunk* AudioDevice::chunkFor(const AudioSource& s, int& variant) {
+  variant = -1;
+  if (s.clip == "engine" && !engineChunks_.empty()) {
+    variant = static_cast<int>(bank_.engineVariantFor(s.pitch));
+    return engineChunks_[static_cast<std::size_t>(variant)];
+  }
+  const auto& clips = bank_.clips();
+  for (std::size_t i = 0; i < clips.size(); ++i)
+    if (clips[i].name == s.clip) return clipChunks_[i];
+  return nullptr;
+}
+
+void AudioDevice::start(Voice& v, Mix_Chunk* chunk, int loops) {
+  int ch = Mix_PlayChannel(v.channel >= 0 ? v.channel : -1, chunk, loops);
+  v.channel = ch;
+  if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::clamp(v.source->volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+void AudioDevice::update(Scene& scene, bool paused, uint64_t sceneLoads) {
+  if (!open_) return;
+  if (&scene != scene_ || sceneLoads != sceneLoads_) {
+    // The old scene's sources are gone; so is their sound.
+    Mix_HaltChannel(-1);
+    voices_.clear();
+    scene_ = &scene;
+    sceneLoads_ = sceneLoads;
+  }
+  if (paused != paused_) {
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
+    paused_ = paused;
+  }
+
+  // First learn which one-shots ended, before any new sound can take their channels.
+  for (Voice& v : voices_) {
+    v.seen = false;
+    if (v.channel >= 0 && !Mix_Playing(v.channel)) {
+      v.channel = -1;
+      if (!v.source->loop) v.source->finished();
+    }
+  }
+
+  for (auto& up : scene.objects()) {
+    if (!up->activeInHierarchy()) continue;
+    for (auto& cp : up->components()) {
+      auto* s = dynamic_cast<AudioSource*>(cp.get());
+      if (!s) continue;
+      auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.source == s; });
+      bool fresh = it == voices_.end();
+      if (fresh) {
+        voices_.push_back({s, -1, -1, 0, false});
+        it = voices_.end() - 1;
+      }
+      Voice& v = *it;
+      v.seen = true;
+      int variant = -1;
+      Mix_Chunk* chunk = chunkFor(*s, variant);
+      if (!chunk) {
+        if (fresh) Log::error("audio: no clip named \"{}\" (object {})", s->clip, up->name());
+        continue;
+      }
+      const bool playing = s->isPlaying();
+      if (s->loop) {
+        if (playing && !paused && v.channel < 0) {
+          start(v, chunk, -1);
+          v.variant = variant;
+        } else if (!playing && v.channel >= 0) {
+          Mix_HaltChannel(v.channel);
+          v.channel = -1;
+        } else if (v.channel >= 0 && variant >= 0 && variant != v.variant) {
+          // A new note for the revs: restart on the same channel.
+          start(v, chunk, -1);
+          v.variant = variant;
+        }
+      } else {
+        bool requested = s->playCount() > v.playCount || (fresh && s->playOnAwake && playing);
+        if (requested) {
+          if (paused) {
+            s->finished();  // nothing is heard while the game is muted
+          } else {
+            v.channel = -1;  // a repeat overlaps the previous one
+            start(v, chunk, 0);
+            if (v.channel < 0) s->finished();
+          }
+        } else if (!playing && v.channel >= 0) {
+          Mix_HaltChannel(v.channel);
+          v.channel = -1;
+        }
+      }
+      v.playCount = s->playCount();
+      if (v.channel >= 0) Mix_Volume(v.channel, static_cast<int>(std::clamp(s->volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    }
+  }
+
+  // Sources on objects that went inactive fall silent.
+  for (Voice& v : voices_)
+    if (!v.seen && v.channel >= 0) {
+      Mix_HaltChannel(v.channel);
+      v.channel = -1;
+    }
+}
+
+}  // namespace dr

@@ -1,0 +1,56 @@
+#pragma once
+// Plays the scene's audio sources through SDL2_mixer: loops while a source plays, one-shots
+// each time its play count grows (reporting the end back through AudioSource::finished), the
+// engine's note following AudioSource::pitch, and the global audio pause muting everything.
+#include <SDL_mixer.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "view/sound_bank.h"
+
+namespace dr {
+
+class AudioSource;
+class Scene;
+
+class AudioDevice {
+public:
+  AudioDevice() { voices_.reserve(64); }
+  ~AudioDevice() { close(); }
+  AudioDevice(const AudioDevice&) = delete;
+  AudioDevice& operator=(const AudioDevice&) = delete;
+
+  // Synthesises the bank and opens the device; false (logged) when there is no audio device,
+  // and the game then runs silent.
+  bool open();
+  void close();
+  bool isOpen() const { return open_; }
+
+  void update(Scene& scene, bool paused, uint64_t sceneLoads);
+
+  const SoundBank& bank() const { return bank_; }
+  int voicesPlaying() const;
+
+private:
+  struct Voice {
+    AudioSource* source;
+    int channel;
+    int variant;
+    uint32_t playCount;
+    bool seen;
+  };
+  Mix_Chunk* chunkFor(const AudioSource& s, int& variant);
+  void start(Voice& v, Mix_Chunk* chunk, int loops);
+
+  SoundBank bank_;
+  std::vector<Mix_Chunk*> clipChunks_;    // parallel to bank_.clips()
+  std::vector<Mix_Chunk*> engineChunks_;  // parallel to bank_.engineVariants()
+  std::vector<Voice> voices_;
+  const Scene* scene_ = nullptr;
+  uint64_t sceneLoads_ = 0;
+  bool open_ = false;
+  bool paused_ = false;
+};
+
+}  // namespace dr

@@ -1,0 +1,19 @@
+#pragma once
+// What each graphics quality level (0 "Too Low" .. 4 "Ultra") changes in the 3D view.
+namespace dr {
+
+enum class ShadowKind { None, Blob, Map };
+
+struct QualitySettings {
+  float resolutionScale = 1.0f;  // of the window's drawable size
+  float drawDistanceM = 400.0f;
+  ShadowKind shadows = ShadowKind::Blob;
+  int shadowMapSize = 0;
+  int msaaSamples = 0;
+  int maxPointLights = 8;
+};
+
+// Levels outside 0..4 clamp to the nearest one.
+QualitySettings qualitySettings(int level);
+
+}  // namespace dr

@@ -1,0 +1,31 @@
+#pragma once
+// The renderer's GLSL programs (kept in C++ strings so the binary needs no asset lookup) and the
+// compile-and-link helper. Every function here needs a current GL context.
+#include <epoxy/gl.h>
+
+#include <string>
+#include <string_view>
+
+namespace dr {
+
+struct ShaderSources {
+  std::string vertex;
+  std::string fragment;
+};
+
+// The software rasteriser runs both sides of a branch, so each look is its own program rather
+// than a uniform switch.
+enum class SurfaceMode { Lit, LitShadowed, Glow, Decal };
+
+// Lit surfaces (terrain, props, vehicles), additive glows and ground decals; `pointLights`
+// adds the street lights' pools (night scenes only pay for them).
+ShaderSources surfaceShader(SurfaceMode mode, bool pointLights);
+// Full-screen sky: gradient, sun and clouds by day; stars and moon by night.
+ShaderSources skyShader(bool night);
+// Depth only, for the sun's shadow map.
+ShaderSources depthShader();
+
+// Returns 0 and logs the compiler's message on failure.
+GLuint buildProgram(const ShaderSources& src, std::string_view label);
+
+}  // namespace dr

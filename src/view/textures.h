@@ -1,0 +1,24 @@
+#pragma once
+// Procedural surface textures, generated once at start from value noise: the materials of the
+// terrain and roads get a real surface instead of flat colours. Pure CPU; the renderer uploads.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace dr {
+
+struct TextureImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// The textures the view makes: "terrain_grass", "terrain_dirt", "road_asphalt" (lane marks
+// along v at u = 0.5, edge lines near u = 0 and 1), "road_dirt", "road_mud", "verge", "white".
+std::vector<std::string_view> textureNames();
+TextureImage generateTexture(std::string_view name, int size = 256);
+// Which texture a material name shows: its own, one whose surface word it contains ("grass",
+// "mud", ...), or "white" for painted parts.
+std::string_view textureForMaterial(std::string_view materialName);
+
+}  // namespace dr

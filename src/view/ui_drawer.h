@@ -1,0 +1,97 @@
+#pragma once
+// Draws the scene's UI widgets with Dear ImGui in the game's style and feeds the player's
+// pointing back in: clicks through Engine::click, holds through Button::held and its onDown /
+// onUp bindings, slider drags through Slider::setValue, text edits ending through onEndEdit.
+// Also draws the ad banners and the full-screen ad card, which takes the pointer while open.
+#include <imgui.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/ui.h"
+#include "view/ui_layout.h"
+
+namespace dr {
+
+class AdOverlay;
+class Engine;
+class Scene;
+
+// The game's palette: warm sand and orange on dark translucent panels.
+namespace palette {
+inline constexpr ImU32 kPanel = IM_COL32(24, 20, 18, 205);
+inline constexpr ImU32 kPanelEdge = IM_COL32(232, 160, 72, 150);
+inline constexpr ImU32 kText = IM_COL32(255, 244, 226, 255);
+inline constexpr ImU32 kTextShadow = IM_COL32(0, 0, 0, 150);
+inline constexpr ImU32 kAccent = IM_COL32(236, 134, 38, 255);
+inline constexpr ImU32 kAccentHover = IM_COL32(250, 164, 64, 255);
+inline constexpr ImU32 kAccentPressed = IM_COL32(196, 100, 24, 255);
+inline constexpr ImU32 kDisabled = IM_COL32(92, 86, 80, 220);
+inline constexpr ImU32 kDisabledText = IM_COL32(170, 160, 150, 255);
+inline constexpr ImU32 kSand = IM_COL32(228, 200, 150, 255);
+}  // namespace palette
+
+// Reference-pixel sizes of the type styles.
+float referenceFontSize(TextStyle style);
+
+class UiDrawer {
+public:
+  explicit UiDrawer(Engine& engine) : engine_(engine) { items_.reserve(512); heldNow_.reserve(16); heldBefore_.reserve(16); }
+
+  // Fonts indexed by TextStyle (Body, Small, Title, Huge), rasterised at `fontPixels` each.
+  void setFonts(const std::array<ImFont*, 4>& fonts) { fonts_ = fonts; }
+  // `close` is the card's close control.
+  void setAdOverlay(const AdOverlay* overlay, std::function<void()> close) {
+    overlay_ = overlay;
+    closeAd_ = std::move(close);
+  }
+
+  // Inside an ImGui frame. `pointers` are window positions (ImGui display units) pressed now:
+  // the mouse's left button and every finger on a touch screen, for hold controls.
+  void draw(Scene& scene, glm::vec2 displaySize, std::span<const glm::vec2> pointers);
+
+  // Whether the scene shows a tilt control this frame (the view then tilts by the pointer).
+  bool tiltShown() const { return tiltShown_; }
+  const UiLayout& layout() const { return layout_; }
+  // True while a text field has the keyboard.
+  bool typing() const { return typing_; }
+
+private:
+  struct Item {
+    Widget* widget;
+    int sortOrder;
+    uint32_t seq;
+  };
+
+  void collect(Scene& scene);
+  void drawPanel(ImDrawList* dl, Panel& p, ImVec2 a, ImVec2 b);
+  void drawLabel(ImDrawList* dl, TextLabel& t, ImVec2 a, ImVec2 b);
+  void drawButton(ImDrawList* dl, Button& btn, ImVec2 a, ImVec2 b, bool interactive,
+                  std::span<const glm::vec2> pointers);
+  void drawSlider(ImDrawList* dl, Slider& s, ImVec2 a, ImVec2 b, bool interactive);
+  void drawTextField(TextField& f, ImVec2 a, ImVec2 b, bool interactive);
+  void drawAds(glm::vec2 displaySize);
+  void releaseStaleHolds();
+  void text(ImDrawList* dl, TextStyle style, const char* begin, const char* end, ImVec2 a, ImVec2 b, Align align,
+            ImU32 col);
+  ImFont* font(TextStyle s) const { return fonts_[static_cast<int>(s)] ? fonts_[static_cast<int>(s)] : ImGui::GetFont(); }
+
+  Engine& engine_;
+  const AdOverlay* overlay_ = nullptr;
+  std::function<void()> closeAd_;
+  std::array<ImFont*, 4> fonts_{};
+  UiLayout layout_;
+  std::vector<Item> items_;
+  std::vector<Button*> heldNow_, heldBefore_;
+  const Scene* scene_ = nullptr;
+  uint64_t sceneLoads_ = 0;
+  bool tiltShown_ = false;
+  bool typing_ = false;
+};
+
+}  // namespace dr

@@ -1,0 +1,377 @@
+#include "view/view.h"
+
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/log.h"
+
+#ifndef DR_FONT_DIR
+#define DR_FONT_DIR "/usr/share/fonts/truetype/dejavu"
+#endif
+
+namespace dr {
+namespace {
+
+float axis(SDL_GameController* pad, SDL_GameControllerAxis a) {
+  return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
+}
+
+float deadZone(float v, float dz) {
+  if (std::abs(v) < dz) return 0.0f;
+  return std::clamp((v - std::copysign(dz, v)) / (1.0f - dz), -1.0f, 1.0f);
+}
+
+void styleImGui() {
+  ImGuiStyle& s = ImGui::GetStyle();
+  s.WindowRounding = 12.0f;
+  s.FrameRounding = 10.0f;
+  s.GrabRounding = 10.0f;
+  ImVec4* c = s.Colors;
+  c[ImGuiCol_Text] = ImGui::ColorConvertU32ToFloat4(palette::kText);
+  c[ImGuiCol_WindowBg] = ImGui::ColorConvertU32ToFloat4(palette::kPanel);
+  c[ImGuiCol_FrameBg] = ImGui::ColorConvertU32ToFloat4(palette::kPanel);
+  c[ImGuiCol_Button] = ImGui::ColorConvertU32ToFloat4(palette::kAccent);
+  c[ImGuiCol_ButtonHovered] = ImGui::ColorConvertU32ToFloat4(palette::kAccentHover);
+  c[ImGuiCol_ButtonActive] = ImGui::ColorConvertU32ToFloat4(palette::kAccentPressed);
+  c[ImGuiCol_TextSelectedBg] = ImVec4(0.93f, 0.53f, 0.15f, 0.45f);
+}
+
+}  // namespace
+
+View::View(Engine& engine, ViewOptions options) : engine_(engine), options_(std::move(options)), ui_(engine) {
+  fingers_.reserve(10);
+  pointers_.reserve(11);
+}
+
+View::~View() { close(); }
+
+glm::ivec2 View::windowSize() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return {w, h};
+}
+
+bool View::open() {
+  if (window_) return true;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    Log::error("view: cannot open a window: {} (no display? set DISPLAY, or run headless)", SDL_GetError());
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene has its own depth; the window only shows it
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Dust Riders", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                             options_.height, flags);
+  if (!window_) {
+    Log::error("view: cannot open a {}x{} window: {}", options_.width, options_.height, SDL_GetError());
+    SDL_Quit();
+    return false;
+  }
+  gl_ = SDL_GL_CreateContext(window_);
+  if (!gl_) {
+    Log::error("view: no OpenGL 3.3 core context: {}", SDL_GetError());
+    close();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, gl_);
+  if (epoxy_gl_version() < 33) {
+    Log::error("view: OpenGL {}.{} found, 3.3 needed", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+    close();
+    return false;
+  }
+  SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
+  Log::info("view: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;
+  ImGui::GetIO().LogFilename = nullptr;
+  styleImGui();
+  ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+  imgui_ = true;
+  loadFonts();
+
+  if (!renderer_.init()) {
+    Log::error("view: the renderer cannot start");
+    close();
+    return false;
+  }
+  ensurePresentTarget();
+  openFirstPad();
+  if (options_.audio) audio_.open();
+  lastPresentTicks_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+void View::loadFonts() {
+  ImGuiIO& io = ImGui::GetIO();
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  // Rasterise for the size the UI starts at, so large type stays sharp on big windows.
+  float dpi = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f;
+  float k = std::max(1.0f, UiLayout::fit({static_cast<float>(ww), static_cast<float>(wh)}).scale * dpi);
+  const std::string regular = std::string(DR_FONT_DIR) + "/DejaVuSans.ttf";
+  const std::string bold = std::string(DR_FONT_DIR) + "/DejaVuSans-Bold.ttf";
+  const TextStyle order[4] = {TextStyle::Body, TextStyle::Small, TextStyle::Title, TextStyle::Huge};
+  std::array<ImFont*, 4> fonts{};
+  for (TextStyle s : order) {
+    const std::string& file = (s == TextStyle::Title || s == TextStyle::Huge) ? bold : regular;
+    ImFont* f = std::filesystem::exists(file)
+                    ? io.Fonts->AddFontFromFileTTF(file.c_str(), std::round(referenceFontSize(s) * k))
+                    : nullptr;
+    if (!f) Log::error("view: font {} not found; using ImGui's own", file);
+    fonts[static_cast<int>(s)] = f;
+  }
+  if (std::none_of(fonts.begin(), fonts.end(), [](ImFont* f) { return f != nullptr; })) io.Fonts->AddFontDefault();
+  else io.FontDefault = fonts[static_cast<int>(TextStyle::Body)];
+  // Unscaled glyphs would look the same size on every screen; the drawer sizes them per frame.
+  ui_.setFonts(fonts);
+}
+
+void View::openFirstPad() {
+  if (pad_) return;
+  for (int i = 0; i < SDL_NumJoysticks(); ++i)
+    if (SDL_IsGameController(i) && (pad_ = SDL_GameControllerOpen(i))) {
+      Log::info("view: game pad \"{}\"", SDL_GameControllerName(pad_));
+      return;
+    }
+}
+
+void View::close() {
+  if (!window_) return;
+  if (presented_ && !options_.screenshotPath.empty()) saveScreenshot(options_.screenshotPath);
+  audio_.close();
+  if (gl_) {
+    SDL_GL_MakeCurrent(window_, gl_);
+    renderer_.shutdown();
+    if (presentFbo_) glDeleteFramebuffers(1, &presentFbo_);
+    if (presentColor_) glDeleteRenderbuffers(1, &presentColor_);
+    presentFbo_ = presentColor_ = 0;
+    presentSize_ = {0, 0};
+  }
+  if (imgui_) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    imgui_ = false;
+  }
+  if (pad_) SDL_GameControllerClose(pad_);
+  pad_ = nullptr;
+  if (gl_) SDL_GL_DeleteContext(gl_);
+  gl_ = nullptr;
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  SDL_Quit();
+}
+
+void View::ensurePresentTarget() {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  drawable_ = {std::max(1, w), std::max(1, h)};
+  if (drawable_ == presentSize_) return;
+  if (!presentFbo_) {
+    glGenFramebuffers(1, &presentFbo_);
+    glGenRenderbuffers(1, &presentColor_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, presentColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, drawable_.x, drawable_.y);
+  glBindFramebuffer(GL_FRAMEBUFFER, presentFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, presentColor_);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  presentSize_ = drawable_;
+}
+
+void View::handleEvent(const SDL_Event& e) {
+  ImGui_ImplSDL2_ProcessEvent(&e);
+  switch (e.type) {
+    case SDL_QUIT:
+      engine_.requestQuit();
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine_.requestQuit();
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) screenshotRequested_ = true;
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      openFirstPad();
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
+        SDL_GameControllerClose(pad_);
+        pad_ = nullptr;
+        openFirstPad();
+      }
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION: {
+      glm::ivec2 ws = windowSize();
+      glm::vec2 p{e.tfinger.x * static_cast<float>(ws.x), e.tfinger.y * static_cast<float>(ws.y)};
+      auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == e.tfinger.fingerId; });
+      if (it != fingers_.end()) it->pos = p;
+      else if (fingers_.size() < fingers_.capacity()) fingers_.push_back({e.tfinger.fingerId, p});
+      break;
+    }
+    case SDL_FINGERUP:
+      std::erase_if(fingers_, [&](const Finger& f) { return f.id == e.tfinger.fingerId; });
+      break;
+    default:
+      break;
+  }
+}
+
+void View::sampleInput(InputState& in) {
+  if (!window_) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handleEvent(e);
+
+  in.clearKeys();
+  if (!ui_.typing()) {
+    const Uint8* k = SDL_GetKeyboardState(nullptr);
+    in.setHeld(Key::Escape, k[SDL_SCANCODE_ESCAPE]);
+    in.setHeld(Key::B, k[SDL_SCANCODE_B]);
+    in.setHeld(Key::Up, k[SDL_SCANCODE_UP]);
+    in.setHeld(Key::Down, k[SDL_SCANCODE_DOWN]);
+    in.setHeld(Key::Left, k[SDL_SCANCODE_LEFT]);
+    in.setHeld(Key::Right, k[SDL_SCANCODE_RIGHT]);
+    in.setHeld(Key::W, k[SDL_SCANCODE_W]);
+    in.setHeld(Key::A, k[SDL_SCANCODE_A]);
+    in.setHeld(Key::S, k[SDL_SCANCODE_S]);
+    in.setHeld(Key::D, k[SDL_SCANCODE_D]);
+    in.setHeld(Key::Space, k[SDL_SCANCODE_SPACE]);
+    in.setHeld(Key::Shift, k[SDL_SCANCODE_LSHIFT] || k[SDL_SCANCODE_RSHIFT]);
+    in.setHeld(Key::Enter, k[SDL_SCANCODE_RETURN] || k[SDL_SCANCODE_KP_ENTER]);
+    in.setHeld(Key::F12, k[SDL_SCANCODE_F12]);
+  }
+
+  in.pad = GamepadState{};
+  if (pad_) {
+    auto btn = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad_, b) != 0; };
+    in.pad.connected = true;
+    float dpad = (btn(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ? 1.0f : 0.0f) - (btn(SDL_CONTROLLER_BUTTON_DPAD_LEFT) ? 1.0f : 0.0f);
+    in.pad.steer = dpad != 0.0f ? dpad : deadZone(axis(pad_, SDL_CONTROLLER_AXIS_LEFTX), 0.15f);
+    in.pad.throttle = std::max(deadZone(axis(pad_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT), 0.05f), 0.0f);
+    in.pad.brake = std::max(deadZone(axis(pad_, SDL_CONTROLLER_AXIS_TRIGGERLEFT), 0.05f), 0.0f);
+    in.pad.handbrake = btn(SDL_CONTROLLER_BUTTON_X) || btn(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    in.pad.boost = btn(SDL_CONTROLLER_BUTTON_A) || btn(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    in.pad.lookBack = btn(SDL_CONTROLLER_BUTTON_Y);
+    in.pad.back = btn(SDL_CONTROLLER_BUTTON_BACK) || btn(SDL_CONTROLLER_BUTTON_START) || btn(SDL_CONTROLLER_BUTTON_B);
+  }
+
+  // Everything pressing the screen now: the mouse's left button and each finger.
+  pointers_.clear();
+  int mx = 0, my = 0;
+  Uint32 buttons = SDL_GetMouseState(&mx, &my);
+  if (buttons & SDL_BUTTON_LMASK) pointers_.push_back({static_cast<float>(mx), static_cast<float>(my)});
+  for (const Finger& f : fingers_) pointers_.push_back(f.pos);
+
+  // Without a motion sensor, the pointer's place across the window is the tilt.
+  if (ui_.tiltShown()) {
+    glm::ivec2 ws = windowSize();
+    float x = fingers_.empty() ? static_cast<float>(mx) : fingers_.front().pos.x;
+    in.tilt = ws.x > 0 ? std::clamp(x / static_cast<float>(ws.x) * 2.0f - 1.0f, -1.0f, 1.0f) : 0.0f;
+  } else {
+    in.tilt = 0.0f;
+  }
+}
+
+void View::present(Scene& scene) {
+  if (!window_) return;
+  uint64_t now = SDL_GetPerformanceCounter();
+  if (presented_)
+    stats_.record(static_cast<float>(static_cast<double>(now - lastPresentTicks_) /
+                                     static_cast<double>(SDL_GetPerformanceFrequency())));
+  lastPresentTicks_ = now;
+
+  ensurePresentTarget();
+  auto timeS = static_cast<float>(engine_.gameSeconds());
+  renderer_.render(scene, engine_.qualityLevel(), drawable_, presentFbo_, timeS);
+
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  ImVec2 display = ImGui::GetIO().DisplaySize;
+  ui_.draw(scene, {display.x, display.y}, pointers_);
+  ImGui::Render();
+  glBindFramebuffer(GL_FRAMEBUFFER, presentFbo_);
+  glViewport(0, 0, drawable_.x, drawable_.y);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, drawable_.x, drawable_.y, 0, 0, drawable_.x, drawable_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  SDL_GL_SwapWindow(window_);
+  presented_ = true;
+
+  if (screenshotRequested_) {
+    screenshotRequested_ = false;
+    std::time_t t = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
+    std::filesystem::path dir = options_.dataDir.empty() ? std::filesystem::path(".") : std::filesystem::path(options_.dataDir);
+    saveScreenshot((dir / fmt::format("screenshot-{}-{}.png", stamp, engine_.frameCount())).string());
+  }
+  audio_.update(scene, engine_.audioPaused, engine_.sceneLoads());
+}
+
+std::vector<uint8_t> View::readPixels(int& width, int& height) {
+  width = presentSize_.x;
+  height = presentSize_.y;
+  std::vector<uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+  if (!presentFbo_ || rgba.empty()) return rgba;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFbo_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL's rows run bottom-up.
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  std::vector<uint8_t> tmp(row);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = &rgba[static_cast<std::size_t>(y) * row];
+    uint8_t* b = &rgba[static_cast<std::size_t>(height - 1 - y) * row];
+    std::copy(a, a + row, tmp.data());
+    std::copy(b, b + row, a);
+    std::copy(tmp.data(), tmp.data() + row, b);
+  }
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // a screenshot is opaque
+  return rgba;
+}
+
+bool View::saveScreenshot(const std::string& path) {
+  if (!window_ || !presented_) {
+    Log::error("view: no frame to save as {}", path);
+    return false;
+  }
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba = readPixels(w, h);
+  std::error_code ec;
+  std::filesystem::path p(path);
+  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+  if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
+    Log::error("view: cannot write the screenshot {}", path);
+    return false;
+  }
+  Log::info("view: screenshot {} ({}x{})", path, w, h);
+  return true;
+}
+
+}  // namespace dr

@@ -1,0 +1,103 @@
+#pragma once
+// The game's window: SDL2 with an OpenGL 3.3 core context, the 3D renderer, Dear ImGui for the
+// widgets, SDL2_mixer for sound, and the player's keyboard, pad, mouse and touch. It plugs into
+// the engine's frame as its hooks: input is sampled before the frame, the scene drawn after it.
+// The view only reads the scene, and feeds input in the way headless scripts do.
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/engine.h"
+#include "platform/ads/ad_overlay.h"
+#include "view/audio_device.h"
+#include "view/frame_stats.h"
+#include "view/renderer.h"
+#include "view/ui_drawer.h"
+
+namespace dr {
+
+struct ViewOptions {
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  std::string dataDir;         // F12 screenshots land here
+  std::string screenshotPath;  // when set, the last frame is saved here as the view closes
+  bool vsync = false;          // off: benchmarks measure the renderer, not the display
+  bool audio = true;
+};
+
+class View : public FrameHooks {
+public:
+  View(Engine& engine, ViewOptions options);
+  ~View() override;
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  // Opens the window, GL context, UI and audio. False, with the reason logged, when there is
+  // no display or GL 3.3; audio failing only makes the game silent.
+  bool open();
+  void close();
+  bool isOpen() const { return window_ != nullptr; }
+
+  // The ad networks' shared overlay: banners and the full-screen card are drawn from it.
+  // (Closing goes through the caller's code, which links the overlay; the view only reads it.)
+  void setAdOverlay(AdOverlay* overlay) {
+    ui_.setAdOverlay(overlay, [overlay] {
+      if (overlay) overlay->close();
+    });
+  }
+  void clearFrameStats() { stats_.clear(); }
+
+  void sampleInput(InputState& input) override;
+  void present(Scene& scene) override;
+
+  // The last presented frame as a PNG. Returns false (logged) when it cannot be written.
+  bool saveScreenshot(const std::string& path);
+  // The last presented frame, RGBA rows from the top.
+  std::vector<uint8_t> readPixels(int& width, int& height);
+
+  const FrameStats& frameStats() const { return stats_; }
+  const RenderStats& renderStats() const { return renderer_.stats(); }
+  glm::ivec2 drawableSize() const { return drawable_; }
+  // Window units (mouse coordinates), which the UI layout works in.
+  glm::ivec2 windowSize() const;
+  const UiLayout& uiLayout() const { return ui_.layout(); }
+  bool audioOpen() const { return audio_.isOpen(); }
+
+private:
+  void ensurePresentTarget();
+  void loadFonts();
+  void handleEvent(const SDL_Event& e);
+  void openFirstPad();
+
+  struct Finger {
+    SDL_FingerID id;
+    glm::vec2 pos;  // window units
+  };
+
+  Engine& engine_;
+  ViewOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext gl_ = nullptr;
+  SDL_GameController* pad_ = nullptr;
+  bool imgui_ = false;
+  SceneRenderer renderer_;
+  UiDrawer ui_;
+  AudioDevice audio_;
+  FrameStats stats_;
+
+  GLuint presentFbo_ = 0, presentColor_ = 0;
+  glm::ivec2 presentSize_{0};
+  glm::ivec2 drawable_{0};
+  uint64_t lastPresentTicks_ = 0;
+  bool presented_ = false;
+  bool screenshotRequested_ = false;
+
+  std::vector<Finger> fingers_;
+  std::vector<glm::vec2> pointers_;
+};
+
+}  // namespace dr

@@ -1,0 +1,139 @@
+// The view on a real display (Xvfb in the suite): a frame of the demo scene is drawn, not blank,
+// with the button where the layout puts it; pointer clicks reach the button's operations.
+// DR_VIEW_SHOTS=<dir> also saves the demo at every quality level and prints the frame rates.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "demo_scene.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/ui.h"
+#include "view/ui_drawer.h"
+#include "view/view.h"
+
+namespace dr {
+namespace {
+
+bool haveDisplay() { return std::getenv("DISPLAY") != nullptr; }
+
+struct Pixels {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  glm::ivec3 at(int x, int y) const {
+    const uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+class ViewOnDisplay : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!haveDisplay()) GTEST_SKIP() << "no DISPLAY";
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+  void build(test::DemoOptions o, int w, int h) {
+    engine.registerScene("Demo", [o](Scene& s) { test::buildDemoScene(s, o); });
+    engine.loadSceneNow("Demo");
+    ViewOptions vo;
+    vo.width = w;
+    vo.height = h;
+    view = std::make_unique<View>(engine, vo);
+    ASSERT_TRUE(view->open());
+    engine.setHooks(view.get());
+  }
+  Pixels frame() {
+    engine.runFrame(1.0f / 60.0f);
+    Pixels p;
+    p.rgba = view->readPixels(p.w, p.h);
+    return p;
+  }
+  void TearDown() override {
+    engine.setHooks(nullptr);
+    view.reset();
+  }
+  Engine engine;
+  std::unique_ptr<View> view;
+};
+
+TEST_F(ViewOnDisplay, DrawsTheSceneAndTheButtonWhereTheLayoutPutsIt) {
+  build({.terrainCells = 80}, 640, 360);
+  Pixels p = frame();
+  ASSERT_EQ(p.w, view->drawableSize().x);
+  ASSERT_GT(p.w, 0);
+
+  std::set<int> colours;
+  for (int y = 0; y < p.h; y += 3)
+    for (int x = 0; x < p.w; x += 3) {
+      glm::ivec3 c = p.at(x, y) / 16;
+      colours.insert(c.r * 256 + c.g * 16 + c.b);
+    }
+  EXPECT_GT(colours.size(), 60u) << "a frame of sky, terrain, props and UI has many colours";
+
+  // The button's face, a little above its centre (clear of the label), in the accent colour.
+  float k = static_cast<float>(p.w) / 1280.0f;
+  glm::vec2 c = (test::kDemoButtonPos + glm::vec2(test::kDemoButtonSize.x * 0.85f, test::kDemoButtonSize.y * 0.2f)) * k;
+  glm::ivec3 got = p.at(static_cast<int>(c.x), static_cast<int>(c.y));
+  ImVec4 want = ImGui::ColorConvertU32ToFloat4(palette::kAccent);
+  EXPECT_NEAR(got.r, want.x * 255, 30);
+  EXPECT_NEAR(got.g, want.y * 255, 30);
+  EXPECT_NEAR(got.b, want.z * 255, 30);
+  // The locked button is greyed, not orange.
+  glm::vec2 lc = glm::vec2(560 + 300 * 0.85f, 560 + 110 * 0.2f) * k;
+  glm::ivec3 grey = p.at(static_cast<int>(lc.x), static_cast<int>(lc.y));
+  EXPECT_LT(std::abs(grey.r - grey.b), 40);
+  // Nothing of the disabled canvas shows (its button would be magenta over everything).
+  EXPECT_FALSE(p.at(5, p.h - 5).r > 200 && p.at(5, p.h - 5).b > 200 && p.at(5, p.h - 5).g < 60);
+}
+
+TEST_F(ViewOnDisplay, NightShowsLitWindowsAndLampPools) {
+  build({.terrainCells = 80, .night = true, .ui = false}, 640, 360);
+  Pixels p = frame();
+  long bright = 0, dark = 0;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      glm::ivec3 c = p.at(x, y);
+      int l = (c.r + c.g + c.b) / 3;
+      bright += l > 150;
+      dark += l < 40;
+    }
+  EXPECT_GT(dark, static_cast<long>(p.w) * p.h / 3) << "a night frame is mostly dark";
+  EXPECT_GT(bright, 40) << "windows, lamps and their pools glow";
+}
+
+TEST_F(ViewOnDisplay, ScreenshotIsAPng) {
+  build({.terrainCells = 40}, 640, 360);
+  frame();
+  auto path = std::filesystem::temp_directory_path() / "dr_view_test" / "shot.png";
+  std::filesystem::remove(path);
+  ASSERT_TRUE(view->saveScreenshot(path.string()));
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+
+// Not a check: screenshots and frame rates per quality level for the developer to look at.
+TEST_F(ViewOnDisplay, DemoAtEveryQuality) {
+  const char* dir = std::getenv("DR_VIEW_SHOTS");
+  if (!dir) GTEST_SKIP() << "set DR_VIEW_SHOTS=<dir>";
+  const char* size = std::getenv("DR_VIEW_SIZE");
+  int w = 1280, h = 720;
+  if (size) std::sscanf(size, "%dx%d", &w, &h);
+  const char* cells = std::getenv("DR_VIEW_CELLS");
+  const char* night = std::getenv("DR_VIEW_NIGHT");
+  build({.terrainCells = cells ? std::atoi(cells) : 230, .night = night != nullptr}, w, h);
+  for (int q = 0; q < 5; ++q) {
+    engine.setQualityLevel(q);
+    for (int i = 0; i < 10; ++i) frame();
+    view->clearFrameStats();
+    for (int i = 0; i < 120; ++i) engine.runFrame(1.0f / 60.0f);
+    std::string name = std::string(dir) + "/demo_q" + std::to_string(q) + (night ? "_night" : "") + ".png";
+    view->saveScreenshot(name);
+    std::printf("quality %d: %s triangles %ld draws %d chunks culled %d\n", q, view->frameStats().json().c_str(),
+                view->renderStats().triangles, view->renderStats().drawCalls, view->renderStats().chunksCulled);
+  }
+}
+
+}  // namespace
+}  // namespace dr

@@ -1,0 +1,264 @@
+// The view's display-free parts: frame statistics, UI scaling, procedural meshes, textures,
+// quality levels and the synthesised sound bank.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string_view>
+
+#include "view/frame_stats.h"
+#include "view/meshes.h"
+#include "view/quality.h"
+#include "view/sound_bank.h"
+#include "view/textures.h"
+#include "view/ui_layout.h"
+
+namespace dr {
+namespace {
+
+TEST(FrameStats, MedianAndOnePercentLowFromFrameTimes) {
+  FrameStats s;
+  // 99 quick frames at 10 ms and one hitch at 100 ms.
+  for (int i = 0; i < 99; ++i) s.record(0.010f);
+  s.record(0.100f);
+  EXPECT_NEAR(s.fpsMedian(), 100.0, 0.01);
+  // The 99th percentile sits between the last quick frame and the hitch.
+  double p99 = 0.010 + (0.100 - 0.010) * 0.01;
+  EXPECT_NEAR(s.fpsP1Low(), 1.0 / p99, 0.5);
+  EXPECT_LT(s.fpsP1Low(), s.fpsMedian());
+  EXPECT_EQ(s.frames(), 100);
+  EXPECT_NEAR(s.wallSeconds(), 99 * 0.010 + 0.100, 1e-4);
+}
+
+TEST(FrameStats, IgnoresNonsenseAndReportsJson) {
+  FrameStats s;
+  EXPECT_EQ(s.fpsMedian(), 0.0);
+  s.record(0.0f);
+  s.record(-1.0f);
+  s.record(NAN);
+  EXPECT_EQ(s.frames(), 0);
+  s.record(0.02f);
+  s.record(0.02f);
+  EXPECT_EQ(s.json(), R"({"fps_median":50.00,"fps_p1_low":50.00,"frames":2,"wall_seconds":0.040})");
+}
+
+struct LayoutCase {
+  glm::vec2 window;
+  float scale;
+  glm::vec2 offset;
+};
+
+class UiLayoutFit : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(UiLayoutFit, ScalesUniformlyAndCentres) {
+  const LayoutCase& c = GetParam();
+  UiLayout l = UiLayout::fit(c.window);
+  EXPECT_FLOAT_EQ(l.scale, c.scale);
+  EXPECT_NEAR(l.offset.x, c.offset.x, 1e-3);
+  EXPECT_NEAR(l.offset.y, c.offset.y, 1e-3);
+  // The reference screen's corners land inside the window, touching two opposite edges.
+  glm::vec2 br = l.toWindow({1280, 720});
+  EXPECT_LE(br.x, c.window.x + 1e-3f);
+  EXPECT_LE(br.y, c.window.y + 1e-3f);
+  EXPECT_TRUE(std::abs(br.x - c.window.x) < 1e-3f || std::abs(br.y - c.window.y) < 1e-3f);
+  glm::vec2 p{321.0f, 123.0f};
+  glm::vec2 back = l.toReference(l.toWindow(p));
+  EXPECT_NEAR(back.x, p.x, 1e-3);
+  EXPECT_NEAR(back.y, p.y, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, UiLayoutFit,
+                         ::testing::Values(LayoutCase{{1280, 720}, 1.0f, {0, 0}},
+                                           LayoutCase{{640, 360}, 0.5f, {0, 0}},
+                                           LayoutCase{{1920, 1080}, 1.5f, {0, 0}},
+                                           LayoutCase{{1280, 1024}, 1.0f, {0, 152}},   // taller: bars above and below
+                                           LayoutCase{{2560, 1080}, 1.5f, {320, 0}},  // wider: bars at the sides
+                                           LayoutCase{{854, 480}, 480.0f / 720.0f, {0.3333f, 0}}));
+
+TEST(ProceduralMeshes, EveryNameBuildsSaneGeometry) {
+  for (auto name : proceduralMeshNames()) {
+    SCOPED_TRACE(std::string(name));
+    auto m = buildProceduralMesh(name);
+    ASSERT_TRUE(m.has_value());
+    ASSERT_GT(m->triangleCount(), 4u);
+    EXPECT_EQ(m->indices.size() % 3, 0u);
+    for (uint32_t i : m->indices) ASSERT_LT(i, m->vertices.size());
+    for (auto& v : m->vertices) {
+      ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
+      ASSERT_GE(v.position.x, m->boundsMin.x);
+      ASSERT_LE(v.position.y, m->boundsMax.y);
+    }
+    glm::vec3 ext = m->boundsMax - m->boundsMin;
+    EXPECT_GT(ext.x, 0.05f);
+    EXPECT_GT(ext.y, 0.05f);
+    EXPECT_LT(glm::length(ext), 120.0f);  // no stray vertex far away
+  }
+  EXPECT_FALSE(buildProceduralMesh("no_such_mesh").has_value());
+}
+
+struct SizeCase {
+  const char* name;
+  glm::vec3 minExtent, maxExtent;
+};
+
+TEST(ProceduralMeshes, SizesFitTheWorld) {
+  const SizeCase cases[] = {
+      {"quad_bike", {0.9f, 0.6f, 1.5f}, {1.6f, 1.3f, 2.2f}},
+      {"rider", {0.4f, 1.0f, 0.3f}, {0.9f, 1.5f, 0.8f}},
+      {"wheel", {0.25f, 0.6f, 0.6f}, {0.4f, 0.8f, 0.8f}},
+      {"tree_pine", {2.5f, 5.0f, 2.5f}, {5.0f, 9.0f, 5.0f}},
+      {"building", {1.0f, 1.0f, 1.0f}, {1.1f, 1.1f, 1.1f}},  // a unit block the scene scales
+      {"hill", {0.9f, 0.9f, 0.9f}, {1.2f, 1.1f, 1.2f}},
+      {"fence", {1.0f, 1.0f, 0.05f}, {1.1f, 1.2f, 0.2f}},
+      {"rock", {0.8f, 0.5f, 0.6f}, {1.6f, 1.2f, 1.4f}},
+      {"street_light", {0.2f, 6.5f, 1.5f}, {1.0f, 7.5f, 2.6f}},
+      {"finish_gate", {12.0f, 4.5f, 0.1f}, {14.5f, 6.0f, 1.0f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto m = buildProceduralMesh(c.name);
+    ASSERT_TRUE(m);
+    glm::vec3 ext = m->boundsMax - m->boundsMin;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_GE(ext[k], c.minExtent[k]) << "axis " << k;
+      EXPECT_LE(ext[k], c.maxExtent[k]) << "axis " << k;
+    }
+  }
+  // The wheel is built at its nominal radius, which the renderer scales from.
+  auto w = buildProceduralMesh("wheel");
+  EXPECT_NEAR((w->boundsMax.y - w->boundsMin.y) * 0.5f, kWheelMeshRadiusM, 0.02f);
+}
+
+TEST(ProceduralMeshes, BuildingWindowGridFollowsItsSize) {
+  auto lit = [](const ViewMesh& m) {
+    std::size_t n = 0;
+    for (auto& v : m.vertices) n += v.emissive > 0.5f;
+    return n;
+  };
+  ViewMesh small = buildBuildingMesh(2, 2, 2), tall = buildBuildingMesh(4, 4, 20);
+  EXPECT_GT(tall.triangleCount(), small.triangleCount() * 10);
+  EXPECT_GT(lit(tall), lit(small));
+  EXPECT_NEAR(tall.boundsMax.y - tall.boundsMin.y, small.boundsMax.y - small.boundsMin.y, 0.05f);
+}
+
+TEST(ProceduralMeshes, NightGlowOnlyWhereLightsAre) {
+  auto emissiveShare = [](const ViewMesh& m) {
+    int lit = 0;
+    for (auto& v : m.vertices) lit += v.emissive > 0.5f;
+    return static_cast<float>(lit) / static_cast<float>(m.vertices.size());
+  };
+  EXPECT_GT(emissiveShare(*buildProceduralMesh("building")), 0.05f);  // lit windows
+  EXPECT_EQ(emissiveShare(*buildProceduralMesh("tree_pine")), 0.0f);
+  EXPECT_TRUE(buildProceduralMesh("lamp_glow")->glow);
+  EXPECT_FALSE(buildProceduralMesh("street_light")->glow);
+  // Paint (tint weight) on the bike's shell, none on its tyres.
+  auto tinted = [](const ViewMesh& m) {
+    for (auto& v : m.vertices)
+      if (v.color.a > 0.5f) return true;
+    return false;
+  };
+  EXPECT_TRUE(tinted(*buildProceduralMesh("quad_bike")));
+  EXPECT_FALSE(tinted(*buildProceduralMesh("wheel")));
+}
+
+TEST(ProceduralTextures, SurfacesAreNoisyAndDistinct) {
+  std::set<std::size_t> images;  // hashes of the texel bytes
+  for (auto name : textureNames()) {
+    if (name == "white") continue;
+    SCOPED_TRACE(std::string(name));
+    TextureImage img = generateTexture(name, 64);
+    ASSERT_EQ(img.rgba.size(), 64u * 64u * 4u);
+    double sum = 0, sq = 0;
+    for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
+      sum += img.rgba[i + 1];
+      sq += static_cast<double>(img.rgba[i + 1]) * img.rgba[i + 1];
+    }
+    double n = 64.0 * 64.0, mean = sum / n;
+    EXPECT_GT(std::sqrt(sq / n - mean * mean), 4.0);  // not a flat colour
+    images.insert(std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(img.rgba.data()), img.rgba.size())));
+  }
+  EXPECT_EQ(images.size(), textureNames().size() - 1);
+}
+
+TEST(ProceduralTextures, AsphaltHasLaneMarks) {
+  TextureImage img = generateTexture("road_asphalt", 256);
+  auto lum = [&](int x, int y) {
+    const uint8_t* p = &img.rgba[(static_cast<std::size_t>(y) * 256 + x) * 4];
+    return (p[0] + p[1] + p[2]) / 3;
+  };
+  EXPECT_GT(lum(128, 10), 150);  // centre dash
+  EXPECT_LT(lum(80, 10), 110);   // plain surface
+  EXPECT_GT(lum(15, 100), 150);  // edge line
+}
+
+TEST(ProceduralTextures, MaterialsPickTheirSurface) {
+  EXPECT_EQ(textureForMaterial("road_asphalt"), "road_asphalt");
+  EXPECT_EQ(textureForMaterial("terrain_grass"), "terrain_grass");
+  EXPECT_EQ(textureForMaterial("green_grass_dark"), "terrain_grass");
+  EXPECT_EQ(textureForMaterial("track_mud"), "road_mud");
+  EXPECT_EQ(textureForMaterial("quad_red"), "white");
+}
+
+TEST(Quality, LevelsChangeRealThings) {
+  for (int q = 1; q < 5; ++q) {
+    QualitySettings lo = qualitySettings(q - 1), hi = qualitySettings(q);
+    EXPECT_GE(hi.resolutionScale, lo.resolutionScale);
+    EXPECT_GT(hi.drawDistanceM, lo.drawDistanceM);
+    EXPECT_GE(static_cast<int>(hi.shadows), static_cast<int>(lo.shadows));
+  }
+  EXPECT_EQ(qualitySettings(0).shadows, ShadowKind::None);
+  EXPECT_EQ(qualitySettings(1).shadows, ShadowKind::Blob);
+  EXPECT_EQ(qualitySettings(3).shadows, ShadowKind::Map);
+  EXPECT_GT(qualitySettings(4).shadowMapSize, qualitySettings(3).shadowMapSize);
+  EXPECT_GT(qualitySettings(3).msaaSamples, 0);
+  EXPECT_FLOAT_EQ(qualitySettings(0).resolutionScale, 0.5f);
+  EXPECT_FLOAT_EQ(qualitySettings(-3).resolutionScale, 0.5f);
+  EXPECT_FLOAT_EQ(qualitySettings(9).resolutionScale, 1.0f);
+}
+
+TEST(SoundBank, EveryClipIsSynthesisedAndAudible) {
+  SoundBank bank;
+  bank.synthesise();
+  for (auto name : SoundBank::clipNames()) {
+    SCOPED_TRACE(std::string(name));
+    const SoundClip* c = bank.find(name);
+    ASSERT_NE(c, nullptr);
+    EXPECT_GT(c->seconds(), 0.05f);
+    int peak = 0;
+    for (int16_t s : c->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    EXPECT_GT(peak, 8000);
+  }
+  for (auto music : {"menu_music", "race_music", "ending_music"}) {
+    EXPECT_TRUE(bank.find(music)->loops);
+    EXPECT_GT(bank.find(music)->seconds(), 4.0f);  // a few bars
+  }
+  EXPECT_FALSE(bank.find("coin")->loops);
+  EXPECT_EQ(bank.find("missing"), nullptr);
+}
+
+TEST(SoundBank, EngineVariantsFollowThePitch) {
+  SoundBank bank;
+  bank.synthesise();
+  const auto& v = bank.engineVariants();
+  ASSERT_GE(v.size(), 6u);
+  std::size_t prev = 0;
+  for (float p = 0.5f; p <= 2.5f; p += 0.1f) {
+    std::size_t i = bank.engineVariantFor(p);
+    EXPECT_GE(i, prev);
+    EXPECT_LT(std::abs(std::log(v[i].pitch / p)), 0.06f);
+    prev = i;
+  }
+  EXPECT_EQ(bank.engineVariantFor(0.01f), 0u);
+  EXPECT_EQ(bank.engineVariantFor(50.0f), v.size() - 1);
+  // A loop joins itself: the step from its last sample to its first is no bigger than the
+  // steps the waveform takes anyway.
+  for (const auto& c : v) {
+    int maxStep = 0;
+    for (std::size_t i = 2; i < c.samples.size(); i += 2) maxStep = std::max(maxStep, std::abs(c.samples[i] - c.samples[i - 2]));
+    EXPECT_LE(std::abs(c.samples.front() - c.samples[c.samples.size() - 2]), maxStep * 5 / 4);
+  }
+}
+
+}  // namespace
+}  // namespace dr
