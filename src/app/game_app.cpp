@@ -33,8 +33,10 @@ void installSignalHandlers() {
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
-  // A child process (the address opener) closing its pipe must not end the game.
+  // A child process (the address opener) closing its pipe must not end the game, and a file
+  // size limit must turn into a failed write (which the store reports and retries), not a kill.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 std::string jsonString(const std::string& s) {
@@ -149,11 +151,11 @@ int runGame(const std::vector<std::string>& args) {
 
   if (opt.balance) return runBalance(opt);
 
+  installSignalHandlers();
   const std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
   StoreOpenResult store = dataDir.empty() ? StoreOpenResult{} : openStore(dataDir);
   if (store.backend) Log::openFile(dataDir + "/dustriders.log");
   else if (dataDir.empty()) Log::error("no data folder is known (HOME unset); the saved game lives in memory only");
-  installSignalHandlers();
 
   Engine engine(std::make_unique<Prefs>(std::move(store.backend)), opt.seed);
   for (auto& [key, value] : opt.sets) engine.prefs().set(key, value);

@@ -123,6 +123,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       }
     } else if (a == "--scene") {
       if (auto v = value()) o.scene = *v;
+      sceneGiven = true;
     } else if (a == "--set") {
       auto v = value();
       if (!v) break;

@@ -1,5 +1,6 @@
 #include "menu/level_screen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/engine.h"
@@ -14,8 +15,10 @@ namespace dr {
 
 void LevelScreen::RefreshLevelScreen() {
   Prefs& prefs = engine().prefs();
-  if (prefs.getInt(keys::LockNumber) < prefs.getInt(keys::LevelNumber))
-    prefs.setInt(keys::LockNumber, prefs.getInt(keys::LevelNumber));
+  // Progress opens at most the thirty levels of the select; a "LevelNumber" beyond them (a
+  // bonus level started from the command line, or a damaged store) opens no more than that.
+  const int32_t reached = std::min(prefs.getInt(keys::LevelNumber), kLastUnlockable);
+  if (prefs.getInt(keys::LockNumber) < reached) prefs.setInt(keys::LockNumber, reached);
 
   LevelBarFunc();
 

@@ -71,6 +71,16 @@ TEST_F(LevelSelect, AWonLevelNineOpensTenButtonsAndTheSecondBarPart) {
   EXPECT_EQ(barPart(), 2);
 }
 
+TEST_F(LevelSelect, ALevelBeyondThirtyOpensNoMoreThanThirty) {
+  for (int32_t level : {31, 51, 2147483647}) {
+    prefs().setInt(keys::LockNumber, 12);
+    prefs().setInt(keys::LevelNumber, level);
+    openLevelSelect();
+    EXPECT_EQ(prefs().getInt(keys::LockNumber), 30) << level;
+    EXPECT_EQ(openCount(), 30) << level;
+  }
+}
+
 TEST_F(LevelSelect, LevelBarFollowsTheUnlockCount) {
   std::vector<std::string> lines;
   Log::setSink([&](LogLevel, std::string_view l) { lines.emplace_back(l); });
