@@ -13,6 +13,7 @@
 #include "app/service_set.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/render.h"
 #include "engine/ui.h"
 #include "platform/store_open.h"
 #include "scenes/scene_registry.h"
@@ -161,6 +162,10 @@ int runGame(const std::vector<std::string>& args) {
   for (auto& [key, value] : opt.sets) engine.prefs().set(key, value);
   if (opt.race) engine.prefs().setInt(keys::LevelNumber, *opt.race);
   if (opt.vehicle) engine.prefs().setInt(keys::player, *opt.vehicle);
+  // The platform keeps its quality level between launches, as a phone's player settings do;
+  // ours is the level the menu last stored.
+  if (const int32_t q = engine.prefs().getInt(keys::Quality); q >= 0 && q < kQualityLevels && engine.prefs().has(keys::Quality))
+    engine.setQualityLevel(q);
   std::string firstScene = opt.race ? std::string(scenes::Race) : opt.scene;
 
   // Windowed unless asked otherwise or impossible.

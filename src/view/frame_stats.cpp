@@ -4,26 +4,34 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace dr {
 
 void FrameStats::record(float frameS) {
-  if (frameS > 0.0f && std::isfinite(frameS)) frames_.push_back(frameS);
+  if (!(frameS > 0.0f) || !std::isfinite(frameS)) return;
+  const double b = std::floor(std::log(std::max<double>(frameS, kMinS) / kMinS) / std::log(kGrowth));
+  counts_[std::min(static_cast<std::size_t>(b), kBuckets - 1)]++;
+  ++frames_;
+  wallS_ += frameS;
 }
 
-double FrameStats::wallSeconds() const { return std::accumulate(frames_.begin(), frames_.end(), 0.0); }
+void FrameStats::clear() {
+  counts_.fill(0);
+  frames_ = 0;
+  wallS_ = 0.0;
+}
 
 double FrameStats::frameTimeAtQuantile(double q) const {
-  if (frames_.empty()) return 0.0;
-  std::vector<float> sorted(frames_);
-  std::sort(sorted.begin(), sorted.end());
-  // Linear interpolation between the two nearest ranks.
-  double pos = q * static_cast<double>(sorted.size() - 1);
-  auto lo = static_cast<std::size_t>(std::floor(pos));
-  std::size_t hi = std::min(lo + 1, sorted.size() - 1);
-  double t = pos - static_cast<double>(lo);
-  return sorted[lo] * (1.0 - t) + sorted[hi] * t;
+  if (frames_ == 0) return 0.0;
+  // Nearest rank: the smallest frame time that at least q of the frames do not exceed.
+  const auto rank = static_cast<uint64_t>(std::ceil(q * static_cast<double>(frames_)));
+  uint64_t seen = 0;
+  for (std::size_t k = 0; k < kBuckets; ++k) {
+    seen += counts_[k];
+    if (seen >= std::max<uint64_t>(rank, 1))
+      return kMinS * std::pow(kGrowth, static_cast<double>(k) + 0.5);  // the bucket's middle
+  }
+  return 0.0;
 }
 
 double FrameStats::fpsMedian() const {

@@ -1,28 +1,37 @@
 #pragma once
 // Frame-rate figures of a run for --bench: the median frame rate, the "1% low" (the rate at
 // the 99th percentile of frame times, i.e. the slowest 1% of frames), frames and wall time.
+// Frame times go into a fixed histogram with 1% wide buckets, so an evening of play or a soak
+// of a thousand races costs no more memory than one frame.
+#include <array>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace dr {
 
 class FrameStats {
 public:
-  FrameStats() { frames_.reserve(1 << 16); }
-
   void record(float frameS);
-  void clear() { frames_.clear(); }
+  void clear();
 
-  int frames() const { return static_cast<int>(frames_.size()); }
-  double wallSeconds() const;
+  int frames() const { return static_cast<int>(frames_); }
+  double wallSeconds() const { return wallS_; }
   double fpsMedian() const;
   double fpsP1Low() const;
   // {"fps_median":..,"fps_p1_low":..,"frames":..,"wall_seconds":..}
   std::string json() const;
 
 private:
+  // Buckets from 1 us up to 100 s, each 1% wider than the last.
+  static constexpr double kMinS = 1e-6;
+  static constexpr double kGrowth = 1.01;
+  static constexpr std::size_t kBuckets = 1852;
+
   double frameTimeAtQuantile(double q) const;
-  std::vector<float> frames_;
+
+  std::array<uint32_t, kBuckets> counts_{};
+  uint64_t frames_ = 0;
+  double wallS_ = 0.0;
 };
 
 }  // namespace dr

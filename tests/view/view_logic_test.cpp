@@ -18,16 +18,14 @@ namespace {
 
 TEST(FrameStats, MedianAndOnePercentLowFromFrameTimes) {
   FrameStats s;
-  // 99 quick frames at 10 ms and one hitch at 100 ms.
-  for (int i = 0; i < 99; ++i) s.record(0.010f);
+  // 98 quick frames at 10 ms and two hitches at 100 ms: the slowest 1% are hitches.
+  for (int i = 0; i < 98; ++i) s.record(0.010f);
   s.record(0.100f);
-  EXPECT_NEAR(s.fpsMedian(), 100.0, 0.01);
-  // The 99th percentile sits between the last quick frame and the hitch.
-  double p99 = 0.010 + (0.100 - 0.010) * 0.01;
-  EXPECT_NEAR(s.fpsP1Low(), 1.0 / p99, 0.5);
-  EXPECT_LT(s.fpsP1Low(), s.fpsMedian());
+  s.record(0.100f);
+  EXPECT_NEAR(s.fpsMedian(), 100.0, 1.0);  // buckets are 1% wide
+  EXPECT_NEAR(s.fpsP1Low(), 10.0, 0.1);
   EXPECT_EQ(s.frames(), 100);
-  EXPECT_NEAR(s.wallSeconds(), 99 * 0.010 + 0.100, 1e-4);
+  EXPECT_NEAR(s.wallSeconds(), 98 * 0.010 + 0.200, 1e-4);
 }
 
 TEST(FrameStats, IgnoresNonsenseAndReportsJson) {
@@ -39,7 +37,17 @@ TEST(FrameStats, IgnoresNonsenseAndReportsJson) {
   EXPECT_EQ(s.frames(), 0);
   s.record(0.02f);
   s.record(0.02f);
-  EXPECT_EQ(s.json(), R"({"fps_median":50.00,"fps_p1_low":50.00,"frames":2,"wall_seconds":0.040})");
+  EXPECT_NEAR(s.fpsMedian(), 50.0, 0.5);
+  EXPECT_NE(s.json().find(R"("frames":2,"wall_seconds":0.040})"), std::string::npos) << s.json();
+}
+
+TEST(FrameStats, MemoryDoesNotGrowWithTheRun) {
+  FrameStats s;
+  for (int i = 0; i < 1000000; ++i) s.record(0.016f + 0.001f * static_cast<float>(i % 7));
+  EXPECT_EQ(s.frames(), 1000000);
+  EXPECT_LT(sizeof(FrameStats), 16u * 1024u);
+  EXPECT_GT(s.fpsMedian(), 50.0);
+  EXPECT_LT(s.fpsMedian(), 60.0);
 }
 
 struct LayoutCase {
