@@ -140,12 +140,15 @@ void Scene::runLateUpdates() {
 }
 
 void Scene::runDueCalls() {
-  // Calls made while these run wait for a later frame, even with no delay.
+  // Calls made while these run wait for a later frame, even with no delay. The split keeps the
+  // waiting calls in order and allocates nothing once the vectors have grown.
   due_.clear();
-  auto split = std::stable_partition(calls_.begin(), calls_.end(),
-                                     [this](const DelayedCall& d) { return d.dueS > time_; });
-  due_.insert(due_.end(), split, calls_.end());
-  calls_.erase(split, calls_.end());
+  std::size_t keep = 0;
+  for (const DelayedCall& d : calls_) {
+    if (d.dueS > time_) calls_[keep++] = d;
+    else due_.push_back(d);
+  }
+  calls_.resize(keep);
   std::sort(due_.begin(), due_.end(), [](const DelayedCall& a, const DelayedCall& b) {
     return a.dueS != b.dueS ? a.dueS < b.dueS : a.seq < b.seq;
   });
