@@ -7,16 +7,13 @@
 #include "platform/ads/first_ad_network.h"
 #include "platform/ads/second_ad_network.h"
 #include "state/keys.h"
+#include "state/wrapping.h"
 
 namespace dr {
 
 namespace {
 
 // Balances wrap like the 32-bit integers they are, without signed overflow.
-int32_t addWrapping(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
 void refill(std::shared_ptr<InterstitialAd>& slot, FirstAdNetwork& network, const std::string& adUnit,
             const AdRequest& request) {
   if (slot) slot->destroy();

@@ -14,6 +14,7 @@
 #include "state/scenes.h"
 #include "vehicle/mobile_controls.h"
 #include "vehicle/vehicle_controller.h"
+#include "state/wrapping.h"
 
 namespace dr {
 
@@ -147,7 +148,7 @@ void Pause::update() {
   StartTime += dt;
   if (StartTime >= 1.0f) {
     Prefs& prefs = e.prefs();
-    prefs.setInt(keys::coins, prefs.getInt(keys::coins) + static_cast<int32_t>(StartTime));
+    prefs.setInt(keys::coins, addWrapping(prefs.getInt(keys::coins), static_cast<int32_t>(StartTime)));
     StartTime = 0.0f;
   }
 }

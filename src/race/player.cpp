@@ -8,6 +8,7 @@
 #include "state/keys.h"
 #include "state/scenes.h"
 #include "vehicle/chase_camera.h"
+#include "state/wrapping.h"
 
 namespace dr {
 
@@ -44,7 +45,7 @@ void Player::onTriggerEnter(SceneObject& other) {
   if (other.tag == "coin") {
     other.setActive(false);
     Prefs& prefs = engine().prefs();
-    prefs.setInt(keys::coins, prefs.getInt(keys::coins) + 1);
+    prefs.setInt(keys::coins, addWrapping(prefs.getInt(keys::coins), 1));
     if (prefs.getInt(keys::Sound) == 0 && CoinAud) CoinAud->play();
   }
 }

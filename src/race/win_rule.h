@@ -3,6 +3,7 @@
 // pays 500 coins, but progress stops at level 30.
 #include "engine/prefs.h"
 #include "state/keys.h"
+#include "state/wrapping.h"
 
 namespace dr {
 
@@ -13,7 +14,7 @@ inline void applyWinRule(Prefs& prefs) {
   const int32_t level = prefs.getInt(keys::LevelNumber);
   if (level < kLastProgressLevel) {
     prefs.setInt(keys::LevelNumber, level + 1);
-    prefs.setInt(keys::coins, prefs.getInt(keys::coins) + kWinCoins);
+    prefs.setInt(keys::coins, addWrapping(prefs.getInt(keys::coins), kWinCoins));
   }
 }
 

@@ -9,16 +9,13 @@
 #include "platform/analytics.h"
 #include "state/keys.h"
 #include "state/scenes.h"
+#include "state/wrapping.h"
 
 namespace dr {
 
 namespace {
 
 constexpr std::array<NamedOperation, 1> kOps{{{"func", &op<endScreen, &endScreen::func>}}};
-
-int32_t addWrapping(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
 
 }  // namespace
 

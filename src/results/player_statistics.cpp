@@ -12,15 +12,12 @@
 #include "platform/ads/first_ad_network.h"
 #include "platform/ads/second_ad_network.h"
 #include "state/keys.h"
+#include "state/wrapping.h"
 
 namespace dr {
 
 namespace {
 
-// Unsigned arithmetic wraps by definition; the conversion back is modular in C++20.
-int32_t wrap(uint32_t v) { return static_cast<int32_t>(v); }
-int32_t add(int32_t a, int32_t b) { return wrap(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-int32_t mul(int32_t a, int32_t b) { return wrap(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
 
 constexpr std::array<const char*, 5> kOrdinals{"1st", "2nd", "3rd", "4th", "5th"};
 
@@ -86,16 +83,16 @@ int32_t wholeSeconds(float t) {
   if (std::fabs(whole) < 2147483648.0) return static_cast<int32_t>(whole);
   // Beyond 32 bits the time wraps like every other score value.
   const double m = std::fmod(whole, 4294967296.0);
-  return wrap(static_cast<uint32_t>(static_cast<int64_t>(m < 0 ? m + 4294967296.0 : m)));
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(m < 0 ? m + 4294967296.0 : m)));
 }
 
 RaceScore computeScore(int32_t place, float playertime, int32_t skid, int32_t nos) {
   RaceScore s{};
-  s.multiplier = wrap(6u - static_cast<uint32_t>(place));
-  s.timeProduct = mul(s.multiplier, wholeSeconds(playertime));
-  s.driftProduct = mul(skid, s.multiplier);
-  s.nitroProduct = mul(nos, s.multiplier);
-  s.total = add(add(s.timeProduct, s.driftProduct), s.nitroProduct);
+  s.multiplier = static_cast<int32_t>(6u - static_cast<uint32_t>(place));
+  s.timeProduct = mulWrapping(s.multiplier, wholeSeconds(playertime));
+  s.driftProduct = mulWrapping(skid, s.multiplier);
+  s.nitroProduct = mulWrapping(nos, s.multiplier);
+  s.total = addWrapping(addWrapping(s.timeProduct, s.driftProduct), s.nitroProduct);
   return s;
 }
 
@@ -138,7 +135,7 @@ void playerStatistics::start() {
   total = s.total;
   setNumber(*TotalResult, total);
 
-  prefs.setInt(keys::coins, add(prefs.getInt(keys::coins), total));
+  prefs.setInt(keys::coins, addWrapping(prefs.getInt(keys::coins), total));
 
   RequestInterstitial1();
   RequestInterstitial2();
@@ -177,8 +174,8 @@ void playerStatistics::DoubleCoins() {
     return;
   }
   Prefs& prefs = engine().prefs();
-  prefs.setInt(keys::coins, add(prefs.getInt(keys::coins), total));
-  total = mul(total, 2);
+  prefs.setInt(keys::coins, addWrapping(prefs.getInt(keys::coins), total));
+  total = mulWrapping(total, 2);
   setNumber(*TotalResult, total);
   RequestInterstitial1();
   RequestInterstitial2();
