@@ -37,7 +37,8 @@ void JsonLinesAnalytics::customEvent(std::string_view name, const AnalyticsParam
   line["time"] = formatUtc(clock_());
   line["name"] = std::string(name);
   nlohmann::json& out = line["params"] = nlohmann::json::object();
-  for (const auto& [key, value] : params)
+  for (const auto& entry : params) {
+    const std::string& key = entry.first;
     std::visit([&](const auto& v) {
       if constexpr (std::is_same_v<std::decay_t<decltype(v)>, float>)
         // Through the shortest decimal form, so 0.1f is written 0.1 and not 0.10000000149.
@@ -45,7 +46,8 @@ void JsonLinesAnalytics::customEvent(std::string_view name, const AnalyticsParam
                                     : nlohmann::json();
       else
         out[key] = v;
-    }, value);
+    }, entry.second);
+  }
   // Bad UTF-8 in a name must not cost the event, nor throw into the game.
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   text += '\n';
