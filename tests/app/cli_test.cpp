@@ -164,6 +164,38 @@ TEST(CommandLine, ListObjectsShowsButtonsWithTheirOperations) {
   EXPECT_NE(r.out.find("interactable="), std::string::npos);
 }
 
+// Everything but the wall clock, which is the one member that may differ between two runs.
+std::string withoutWallClock(const std::string& report) {
+  auto at = report.find("\"wall_seconds\"");
+  return at == std::string::npos ? report : report.substr(0, at);
+}
+
+TEST(CommandLine, AHeadlessRaceIsTheSameEveryTime) {
+  std::string reports[2];
+  for (auto& report : reports) {
+    TempDir d;
+    ProcessResult r = run("--headless --data-dir " + d.path.string() +
+                          " --race 9 --autopilot --seed 5 --until-scene Ending --report");
+    ASSERT_EQ(r.code, 0) << r.err;
+    report = withoutWallClock(r.out);
+  }
+  EXPECT_NE(reports[0].find("\"kind\": \"TimeTrial\""), std::string::npos) << reports[0];
+  EXPECT_EQ(reports[0], reports[1]);
+}
+
+TEST(CommandLine, AScriptedLoopGoesFromTheRaceThroughTheEndScreenBackToTheMenu) {
+  TempDir d;
+  fs::create_directories(d.path);
+  const fs::path script = d.path / "loop.txt";
+  std::ofstream(script) << "Ending 2.5 click DoubleCoins\n"
+                           "Ending 3.0 click MenuBtn\n";
+  ProcessResult r = run("--headless --data-dir " + d.path.string() + " --race 3 --autopilot --script " +
+                        script.string() + " --until-scene Menu --report --dump-prefs");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"level\": 3"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"kind\": \"OnevsOne\""), std::string::npos) << r.out;
+}
+
 TEST(Script, ParsesClicksHoldsAndComments) {
   ScriptParse p = parseScript("Race 4.5 hold B 2 # look back\n\n# nothing\nEnding 3 click DoubleCoins\n");
   ASSERT_TRUE(p.error.empty()) << p.error;
