@@ -1,5 +1,7 @@
 #include "app/race_report.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fmt/format.h>
 
@@ -23,14 +25,18 @@ void RaceRecorder::afterFrame() {
 
 void RaceRecorder::printProgress() {
   if (engine_.sceneName() != scenes::Race) return;
+  // On a terminal the line is rewritten in place every second; into a file or pipe a new line
+  // every ten seconds keeps the log readable.
+  static const bool terminal = ::isatty(STDERR_FILENO) != 0;
   double t = engine_.scene()->time();
-  if (t - lastProgressS_ < 1.0) return;
+  if (t - lastProgressS_ < (terminal ? 1.0 : 10.0)) return;
   lastProgressS_ = t;
   int place = 0;
   if (auto* pp = engine_.scene()->findObjectOfType<Player_Position>()) place = pp->playerpositionnumber;
-  std::fprintf(stderr, "\rrace: %6.1f s of game time, live place %d ", t, place);
+  std::fprintf(stderr, terminal ? "\rrace: %6.1f s of game time, live place %d " : "race: %6.1f s of game time, live place %d\n",
+               t, place);
   std::fflush(stderr);
-  progressShown_ = true;
+  progressShown_ = terminal;
 }
 
 void RaceRecorder::endProgress() {
