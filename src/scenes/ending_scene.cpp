@@ -21,7 +21,7 @@ namespace {
 // The same palette as the menu: dusk blue cards, dust orange for actions.
 namespace palette {
 constexpr glm::vec4 backdrop{0.05f, 0.06f, 0.09f, 1.0f};
-constexpr glm::vec4 shade{0.04f, 0.05f, 0.08f, 0.80f};
+constexpr glm::vec4 shade{0.03f, 0.04f, 0.06f, 0.86f};
 constexpr glm::vec4 card{0.12f, 0.14f, 0.20f, 0.96f};
 constexpr glm::vec4 row{0.17f, 0.20f, 0.27f, 1.0f};
 constexpr glm::vec4 button{0.20f, 0.24f, 0.33f, 1.0f};
@@ -106,7 +106,7 @@ void buildEndingScene(Scene& scene, const GameServices& services) {
 
   SceneObject& canvas = s.create("Canvas");
   canvas.add<Canvas>();
-  panel(s, &canvas, "Backdrop", {0, 0}, {1280, 720}, palette::backdrop, Icon::Flag);
+  panel(s, &canvas, "Backdrop", {0, 0}, {1280, 720}, palette::backdrop).get<Panel>()->rounding = 0.0f;
 
   // ---- Main panel: result banner, score card, standings, buttons --------------------------
   SceneObject& mainPanel = panel(s, &canvas, "MainPanel", {0, 0}, {1280, 720}, {0, 0, 0, 0});
@@ -161,7 +161,7 @@ void buildEndingScene(Scene& scene, const GameServices& services) {
     const auto i = static_cast<std::size_t>(k - 1);
     panel(s, &standings, fmt::format("Row{}", k), {20, y}, {520, 62}, palette::row);
     // The player's highlight lies over the row's plate and under its texts.
-    reds[i] = &panel(s, &standings, fmt::format("Red{}", k), {20, y}, {520, 62}, palette::bad);
+    reds[i] = &panel(s, &standings, fmt::format("Red{}", k), {20, y}, {520, 62}, palette::action);
     hidden(*reds[i]);
     label(s, &standings, fmt::format("Rank{}", k), {30, y}, {60, 62}, fmt::format("{}", k), TextStyle::Title,
           palette::muted);
@@ -171,27 +171,31 @@ void buildEndingScene(Scene& scene, const GameServices& services) {
                       palette::text, Icon::Stopwatch, Align::Right);
   }
 
-  button(s, &mainPanel, "SkipBtn", {60, 600}, {270, 96}, "SKIP  2,500", Icon::Lock, palette::action)
+  button(s, &mainPanel, "SkipBtn", {60, 600}, {270, 96}, "SKIP  2,500", Icon::Lock, palette::action, TextStyle::Body)
       .bind("endScreen.SkipBtn", [&end] { end.SkipBtn(); });
-  button(s, &mainPanel, "RestartBtn", {350, 600}, {250, 96}, "RETRY", Icon::Play)
+  button(s, &mainPanel, "RestartBtn", {350, 600}, {250, 96}, "RETRY", Icon::Play, palette::button, TextStyle::Body)
       .bind("endScreen.RestartBtn", [&end] { end.RestartBtn(); });
-  button(s, &mainPanel, "MenuBtn", {620, 600}, {250, 96}, "MENU", Icon::Back)
+  button(s, &mainPanel, "MenuBtn", {620, 600}, {250, 96}, "MENU", Icon::Back, palette::button, TextStyle::Body)
       .bind("endScreen.MenuBtn", [&end] { end.MenuBtn(); });
-  button(s, &mainPanel, "DoubleCoins", {890, 600}, {330, 96}, "DOUBLE COINS", Icon::Coin, palette::good)
+  button(s, &mainPanel, "DoubleCoins", {890, 600}, {330, 96}, "DOUBLE COINS", Icon::Coin, palette::good,
+         TextStyle::Body)
       .bind("playerStatistics.DoubleCoins", [&stats] { stats.DoubleCoins(); });
-  button(s, &mainPanel, "ShowBannerbtn", {1040, 30}, {200, 56}, "Ads", Icon::Star, palette::button, TextStyle::Small)
+  button(s, &mainPanel, "ShowBannerbtn", {1060, 34}, {180, 64}, "Ads", Icon::Star, palette::button, TextStyle::Small)
       .bind("endScreen.ShowBannerbtn", [&end] { end.ShowBannerbtn(); });
 
   // ---- Cover and quit panel, drawn over everything ------------------------------------------
-  SceneObject& loading = panel(s, &canvas, "Loading", {0, 0}, {1280, 720}, palette::backdrop, Icon::Flag);
-  label(s, &loading, "LoadingTxt", {0, 300}, {1280, 120}, "LOADING...", TextStyle::Huge, palette::action);
+  SceneObject& loading = panel(s, &canvas, "Loading", {0, 0}, {1280, 720}, palette::backdrop);
+  loading.get<Panel>()->rounding = 0.0f;
+  label(s, &loading, "LoadingFlag", {590, 210}, {100, 100}, "", TextStyle::Huge, palette::text, Icon::Flag);
+  label(s, &loading, "LoadingTxt", {0, 320}, {1280, 120}, "LOADING...", TextStyle::Huge, palette::action);
+  label(s, &loading, "LoadingHint", {0, 450}, {1280, 40}, "Counting your coins", TextStyle::Small, palette::muted);
   SceneObject& quit = panel(s, &canvas, "QuitSetting", {0, 0}, {1280, 720}, palette::shade);
   hidden(quit);
-  SceneObject& quitBox = panel(s, &quit, "QuitBox", {400, 210}, {480, 300}, palette::card, Icon::Back);
-  label(s, &quitBox, "QuitTxt", {0, 30}, {480, 80}, "LEAVE THE DUST?", TextStyle::Title);
-  button(s, &quitBox, "QuitApp", {40, 170}, {190, 90}, "QUIT", Icon::None, palette::bad)
+  SceneObject& quitBox = panel(s, &quit, "QuitBox", {400, 210}, {480, 300}, palette::card);
+  label(s, &quitBox, "QuitTxt", {0, 40}, {480, 80}, "LEAVE THE DUST?", TextStyle::Title);
+  button(s, &quitBox, "QuitApp", {40, 180}, {190, 90}, "QUIT", Icon::None, palette::bad)
       .bind("Engine.requestQuit", [&s] { s.engine().requestQuit(); });
-  button(s, &quitBox, "CloseQuitSetting", {250, 170}, {190, 90}, "STAY", Icon::Play, palette::good)
+  button(s, &quitBox, "CloseQuitSetting", {250, 180}, {190, 90}, "STAY", Icon::Play, palette::good)
       .bind("hide QuitSetting", [&quit] { quit.setActive(false); });
 
   // ---- Wiring --------------------------------------------------------------------------------

@@ -38,6 +38,8 @@ constexpr glm::vec4 bad{0.86f, 0.27f, 0.21f, 1.0f};
 constexpr glm::vec4 text{0.97f, 0.95f, 0.90f, 1.0f};
 constexpr glm::vec4 muted{0.62f, 0.65f, 0.72f, 1.0f};
 constexpr glm::vec4 pointer{1.0f, 0.86f, 0.20f, 1.0f};
+constexpr glm::vec4 ink{0.10f, 0.10f, 0.14f, 1.0f};
+constexpr glm::vec4 veil{0.03f, 0.04f, 0.06f, 0.86f};
 }  // namespace palette
 
 SceneObject& panel(Scene& s, SceneObject* parent, std::string name, glm::vec2 pos, glm::vec2 size,
@@ -80,11 +82,29 @@ Button& button(Scene& s, SceneObject* parent, std::string name, glm::vec2 pos, g
   return b;
 }
 
-// A first-run pointer sitting just above the control it points at.
-SceneObject& pointerAbove(Scene& s, SceneObject* parent, std::string name, const Button& target) {
-  auto& l = label(s, parent, std::move(name), {target.pos.x + target.size.x * 0.5f - 70.0f, target.pos.y - 44.0f},
-                  {140.0f, 40.0f}, "TAP HERE", TextStyle::Body, palette::pointer, Icon::Play);
-  return l.object();
+// A first-run pointer: a "TAP HERE" tag beside the control it guides to, its arrow touching
+// the control's edge. `onLeft` puts the tag left of the control (arrow pointing right).
+constexpr glm::vec2 kPointerTag{160.0f, 52.0f};
+constexpr float kPointerArrow = 44.0f;
+constexpr float kPointerGap = 8.0f;
+
+SceneObject& pointerBeside(Scene& s, SceneObject* parent, std::string name, const Button& target, bool onLeft) {
+  const float width = kPointerTag.x + kPointerArrow;
+  const float y = target.pos.y + (target.size.y - kPointerTag.y) * 0.5f;
+  const float x = onLeft ? target.pos.x - kPointerGap - width : target.pos.x + target.size.x + kPointerGap;
+  SceneObject& o = s.create(std::move(name), parent);
+  auto& frame = o.add<Panel>();
+  frame.pos = {x, y};
+  frame.size = {width, kPointerTag.y};
+  frame.color = palette::clear;
+  const float tagX = onLeft ? 0.0f : kPointerArrow;
+  SceneObject& tag = panel(s, &o, o.name() + "Tag", {tagX, 0.0f}, kPointerTag, palette::pointer);
+  tag.get<Panel>()->rounding = kPointerTag.y * 0.5f;
+  label(s, &tag, o.name() + "Txt", {12.0f, 0.0f}, {kPointerTag.x - 24.0f, kPointerTag.y}, "TAP HERE", TextStyle::Body,
+        palette::ink);
+  label(s, &o, o.name() + "Arrow", {onLeft ? kPointerTag.x : 0.0f, 0.0f}, {kPointerArrow, kPointerTag.y}, "",
+        TextStyle::Title, palette::pointer, onLeft ? Icon::Play : Icon::Back);
+  return o;
 }
 
 void hidden(SceneObject& o) { o.setActive(false); }
@@ -200,12 +220,14 @@ void buildMenuScene(Scene& scene, const GameServices& services) {
       .bind("admobdemo.VustoAdmobCoinsAds", [&ads] { ads.VustoAdmobCoinsAds(); });
 
   // ---- Panels --------------------------------------------------------------------------------
+  // Settings, language and quit are cards over what is behind them: each is a veil over the whole
+  // screen holding its card, so nothing behind shows through or takes a click.
   SceneObject& menuScr = panel(s, &canvas, "MenuScr", {0, 80}, {1280, 640}, palette::clear);
   SceneObject& garageScr = panel(s, &canvas, "GarageScr", {0, 80}, {1280, 640}, palette::clear);
   SceneObject& levelScr = panel(s, &canvas, "LevelScr", {0, 80}, {1280, 640}, palette::shade);
-  SceneObject& settingScr = panel(s, &canvas, "SettingScr", {140, 100}, {1000, 600}, palette::card, Icon::Gear);
-  SceneObject& languageScr = panel(s, &canvas, "LanguageScr", {340, 160}, {600, 420}, palette::card);
-  SceneObject& quitScr = panel(s, &canvas, "QuitScr", {0, 0}, {1280, 720}, palette::shade);
+  SceneObject& settingScr = panel(s, &canvas, "SettingScr", {0, 80}, {1280, 640}, palette::veil);
+  SceneObject& languageScr = panel(s, &canvas, "LanguageScr", {0, 0}, {1280, 720}, palette::veil);
+  SceneObject& quitScr = panel(s, &canvas, "QuitScr", {0, 0}, {1280, 720}, palette::veil);
   hidden(garageScr);
   hidden(levelScr);
   hidden(settingScr);
@@ -230,29 +252,27 @@ void buildMenuScene(Scene& scene, const GameServices& services) {
            {80, 64}, fmt::format("{}", i + 1), Icon::Car, palette::button, TextStyle::Small)
         .bind(fmt::format("RateUs.CrossPromo{}", i + 1), [&links, opFn] { (links.*opFn)(); });
   }
-  auto& customBtn = button(s, &menuScr, "CustomBtn", {1060, 44}, {180, 64}, "HOT GAME", Icon::Star, palette::teal);
+  auto& customBtn = button(s, &menuScr, "CustomBtn", {1040, 44}, {200, 64}, "HOT GAME", Icon::Star, palette::teal);
   customBtn.bind("Demo.OpenLink", [&promo] { promo.OpenLink(); });
   // Hidden until this load's fetch says there is something to promote.
   hidden(customBtn.object());
 
-  auto& openLevel = button(s, &menuScr, "OpenLevelScr", {490, 400}, {300, 120}, "PLAY", Icon::Play, palette::action,
+  auto& openLevel = button(s, &menuScr, "OpenLevelScr", {460, 380}, {320, 124}, "PLAY", Icon::Play, palette::action,
                            TextStyle::Huge);
   openLevel.bind("show LevelScr, hide MenuScr", swap(levelScr, menuScr))
       .bind("admobdemo.VustoAdmobLevels", [&ads] { ads.VustoAdmobLevels(); });
-  auto& openGarage = button(s, &menuScr, "OpenGarage", {140, 420}, {260, 96}, "GARAGE", Icon::Car,
-                            palette::button, TextStyle::Title);
+  auto& openGarage = button(s, &menuScr, "OpenGarage", {40, 394}, {200, 96}, "GARAGE", Icon::Car, palette::button);
   openGarage.bind("show GarageScr, hide MenuScr", swap(garageScr, menuScr));
-  button(s, &menuScr, "OpenSettingScr", {880, 420}, {260, 96}, "SETTINGS", Icon::Gear, palette::button,
-         TextStyle::Title)
+  button(s, &menuScr, "OpenSettingScr", {1040, 394}, {200, 96}, "SETTINGS", Icon::Gear, palette::button)
       .bind("show SettingScr", open(settingScr));
-  button(s, &menuScr, "rateus", {40, 556}, {200, 68}, "RATE US", Icon::Star)
+  button(s, &menuScr, "rateus", {40, 548}, {200, 72}, "RATE US", Icon::Star)
       .bind("RateUs.rateus", [&links] { links.rateus(); });
-  button(s, &menuScr, "Privacypolicy", {260, 556}, {200, 68}, "PRIVACY", Icon::None)
+  button(s, &menuScr, "Privacypolicy", {260, 548}, {200, 72}, "PRIVACY", Icon::None)
       .bind("RateUs.Privacypolicy", [&links] { links.Privacypolicy(); });
-  button(s, &menuScr, "OpenQuitScr", {1040, 556}, {200, 68}, "EXIT", Icon::Back, palette::bad)
+  button(s, &menuScr, "OpenQuitScr", {1040, 548}, {200, 72}, "EXIT", Icon::Back, palette::bad)
       .bind("show QuitScr", open(quitScr));
-  SceneObject& level1hand = pointerAbove(s, &menuScr, "level1hand", openLevel);
-  SceneObject& hand2 = pointerAbove(s, &menuScr, "hand2", openGarage);
+  SceneObject& level1hand = pointerBeside(s, &menuScr, "level1hand", openLevel, false);
+  SceneObject& hand2 = pointerBeside(s, &menuScr, "hand2", openGarage, false);
   hidden(level1hand);
   hidden(hand2);
 
@@ -276,129 +296,160 @@ void buildMenuScene(Scene& scene, const GameServices& services) {
             palette::muted, Icon::None, Align::Left);
       SceneObject& track = panel(s, &spec, fmt::format("QuadSpec{}Bar{}", i, b), {20, y + 26}, {340, 16},
                                  palette::button);
-      panel(s, &track, fmt::format("QuadSpec{}Fill{}", i, b), {0, 0}, {340.0f * bars[b].second, 16}, palette::action);
+      track.get<Panel>()->rounding = 8.0f;
+      panel(s, &track, fmt::format("QuadSpec{}Fill{}", i, b), {0, 0}, {340.0f * bars[b].second, 16}, palette::action)
+          .get<Panel>()
+          ->rounding = 8.0f;
     }
     specs[i] = &spec;
   }
   auto& selectBtn = button(s, &garageScr, "SelectBtn", {470, 520}, {340, 96}, "SELECT", Icon::Car, palette::good,
                            TextStyle::Title);
   selectBtn.bind("MenuScreen.SelectBrn", [&menu] { menu.SelectBrn(); });
-  auto& buyBtn = button(s, &garageScr, "BuyBtn", {420, 520}, {440, 96}, "", Icon::None, palette::action);
+  // The price text is long when coins are short: the button is wide and the text wraps in it.
+  auto& buyBtn = button(s, &garageScr, "BuyBtn", {400, 512}, {480, 104}, "", Icon::None, palette::action);
   buyBtn.bind("MenuScreen.QuadPurchaser", [&menu] { menu.QuadPurchaser(); });
-  auto& buyPrice = label(s, &buyBtn.object(), "BuyPrice", {0, 0}, {440, 96}, "Buy", TextStyle::Body, palette::text,
+  auto& buyPrice = label(s, &buyBtn.object(), "BuyPrice", {20, 4}, {440, 90}, "Buy", TextStyle::Body, palette::text,
                          Icon::Coin);
   button(s, &garageScr, "CloseGarage", {40, 540}, {200, 76}, "BACK", Icon::Back)
       .bind("hide GarageScr, show MenuScr", swap(menuScr, garageScr));
 
   // ---- Settings ------------------------------------------------------------------------------
-  label(s, &settingScr, "SettingsTitle", {0, 12}, {1000, 56}, "SETTINGS", TextStyle::Title, palette::action);
-  auto& musicBtn = button(s, &settingScr, "MusicBtn", {40, 84}, {230, 84}, "Music", Icon::Music);
+  SceneObject& settingCard = panel(s, &settingScr, "SettingCard", {90, 12}, {1100, 616}, palette::card);
+  label(s, &settingCard, "SettingsTitle", {0, 10}, {1100, 56}, "SETTINGS", TextStyle::Title, palette::action,
+        Icon::Gear);
+  // A toggle: the button is the plate, its word and its state are laid on it side by side.
+  auto toggle = [&](const char* name, glm::vec2 pos, const char* word, Icon icon) -> Button& {
+    auto& b = button(s, &settingCard, name, pos, {240, 84}, "");
+    label(s, &b.object(), fmt::format("{}Txt", name), {18, 0}, {150, 78}, word, TextStyle::Body, palette::text, icon,
+          Align::Left);
+    return b;
+  };
+  auto& musicBtn = toggle("MusicBtn", {40, 84}, "Music", Icon::Music);
   musicBtn.bind("MenuScreen.MusicBtn", [&menu] { menu.MusicBtn(); });
-  auto& musicOn = label(s, &musicBtn.object(), "MusicON", {150, 50}, {70, 28}, "ON", TextStyle::Small, palette::good);
-  auto& musicOff = label(s, &musicBtn.object(), "MusicOFF", {150, 50}, {70, 28}, "OFF", TextStyle::Small, palette::bad);
-  auto& soundBtn = button(s, &settingScr, "SoundBtn", {290, 84}, {230, 84}, "Sound", Icon::Sound);
+  auto& musicOn = label(s, &musicBtn.object(), "MusicON", {168, 0}, {56, 78}, "ON", TextStyle::Body, palette::good);
+  auto& musicOff = label(s, &musicBtn.object(), "MusicOFF", {168, 0}, {56, 78}, "OFF", TextStyle::Body, palette::bad);
+  auto& soundBtn = toggle("SoundBtn", {300, 84}, "Sound", Icon::Sound);
   soundBtn.bind("MenuScreen.SoundBtn", [&menu] { menu.SoundBtn(); });
-  auto& soundOn = label(s, &soundBtn.object(), "SoundON", {150, 50}, {70, 28}, "ON", TextStyle::Small, palette::good);
-  auto& soundOff = label(s, &soundBtn.object(), "SoundOFF", {150, 50}, {70, 28}, "OFF", TextStyle::Small, palette::bad);
-  label(s, &settingScr, "GraphicsTxt", {560, 76}, {300, 30}, "Graphics", TextStyle::Small, palette::muted,
+  auto& soundOn = label(s, &soundBtn.object(), "SoundON", {168, 0}, {56, 78}, "ON", TextStyle::Body, palette::good);
+  auto& soundOff = label(s, &soundBtn.object(), "SoundOFF", {168, 0}, {56, 78}, "OFF", TextStyle::Body, palette::bad);
+  label(s, &settingCard, "GraphicsTxt", {590, 78}, {300, 30}, "Graphics", TextStyle::Small, palette::muted,
         Icon::Gear, Align::Left);
-  SceneObject& sliderObj = s.create("QualitySlider", &settingScr);
+  SceneObject& sliderObj = s.create("QualitySlider", &settingCard);
   auto& slider = sliderObj.add<Slider>();
-  slider.pos = {560, 112};
-  slider.size = {280, 44};
+  slider.pos = {590, 112};
+  slider.size = {320, 48};
   slider.color = palette::action;
   slider.minValue = 0.0f;
   slider.maxValue = 4.0f;
   slider.wholeNumbers = true;
   slider.value = 2.0f;
   slider.onValueChanged.push_back({"MenuScreen.GraphicBtn", [&menu] { menu.GraphicBtn(); }});
-  auto& qualityTxt = label(s, &settingScr, "QualityTxt", {850, 108}, {130, 52}, "Medium", TextStyle::Body);
+  auto& qualityTxt = label(s, &settingCard, "QualityTxt", {926, 108}, {140, 56}, "Medium", TextStyle::Body,
+                           palette::text, Icon::None, Align::Left);
 
-  auto& nameField = s.create("playerNametxt", &settingScr).add<TextField>();
-  nameField.pos = {40, 200};
-  nameField.size = {420, 72};
+  label(s, &settingCard, "NameTxt", {40, 184}, {300, 30}, "Rider name", TextStyle::Small, palette::muted, Icon::None,
+        Align::Left);
+  auto& nameField = s.create("playerNametxt", &settingCard).add<TextField>();
+  nameField.pos = {40, 218};
+  nameField.size = {400, 72};
   nameField.color = palette::button;
   nameField.placeholder = "Your rider name";
-  auto& nameOk = button(s, &settingScr, "PlayerName", {480, 200}, {150, 72}, "OK", Icon::None, palette::action);
+  auto& nameOk = button(s, &settingCard, "PlayerName", {456, 218}, {150, 72}, "OK", Icon::None, palette::action);
   nameOk.bind("MenuScreen.PlayerName", [&menu] { menu.PlayerName(); });
-  auto& nameSet = label(s, &settingScr, "playerNameSet", {650, 200}, {310, 72}, "", TextStyle::Title, palette::teal);
+  auto& nameSet = label(s, &settingCard, "playerNameSet", {830, 218}, {230, 72}, "", TextStyle::Title, palette::teal,
+                        Icon::None, Align::Left);
 
-  label(s, &settingScr, "ControlsTxt", {40, 300}, {300, 30}, "Controls", TextStyle::Small, palette::muted,
+  label(s, &settingCard, "ControlsTxt", {40, 304}, {180, 28}, "Controls", TextStyle::Small, palette::muted,
         Icon::None, Align::Left);
   std::array<SceneObject*, 4> highlights{};
   const Button* scheme0 = nullptr;
   for (int i = 0; i < 4; ++i) {
-    const glm::vec2 pos{40.0f + 236.0f * static_cast<float>(i), 340.0f};
+    const glm::vec2 pos{252.0f + 204.0f * static_cast<float>(i), 340.0f};
     // The highlight sits behind its button as a glowing frame.
-    SceneObject& hl = panel(s, &settingScr, fmt::format("ContBtnON{}", i), pos - glm::vec2(6), {228, 112},
+    SceneObject& hl = panel(s, &settingCard, fmt::format("ContBtnON{}", i), pos - glm::vec2(6), {200, 112},
                             palette::action);
     hidden(hl);
     highlights[static_cast<std::size_t>(i)] = &hl;
-    auto& b = button(s, &settingScr, fmt::format("Scheme{}", i), pos, {216, 100}, kSchemeNames[static_cast<std::size_t>(i)],
-                     Icon::Car, palette::button, TextStyle::Title);
+    auto& b = button(s, &settingCard, fmt::format("Scheme{}", i), pos, {188, 100},
+                     kSchemeNames[static_cast<std::size_t>(i)], Icon::Car, palette::button, TextStyle::Body);
     b.bind(fmt::format("MenuScreen.ControlerNumber({})", i), [&menu, i] { menu.ControlerNumber(i); });
     if (i == 0) scheme0 = &b;
   }
-  button(s, &settingScr, "ShowBannerbtn", {40, 500}, {210, 68}, "Show banner")
+  button(s, &settingCard, "ShowBannerbtn", {40, 512}, {190, 72}, "Show banner", Icon::None, palette::button,
+         TextStyle::Small)
       .bind("admobdemo.ShowBannerbtn", [&ads] { ads.ShowBannerbtn(); });
-  button(s, &settingScr, "RemoveBannerbtn", {270, 500}, {210, 68}, "Hide banner")
+  button(s, &settingCard, "RemoveBannerbtn", {244, 512}, {190, 72}, "Hide banner", Icon::None, palette::button,
+         TextStyle::Small)
       .bind("admobdemo.RemoveBannerbtn", [&ads] { ads.RemoveBannerbtn(); });
-  button(s, &settingScr, "OpenLanguageScr", {500, 500}, {210, 68}, "Language", Icon::Flag)
+  button(s, &settingCard, "OpenLanguageScr", {448, 512}, {190, 72}, "Language", Icon::Flag)
       .bind("show LanguageScr", open(languageScr));
-  auto& closeSettings = button(s, &settingScr, "CloseSettingScr", {760, 500}, {200, 68}, "DONE", Icon::Back,
+  auto& closeSettings = button(s, &settingCard, "CloseSettingScr", {860, 512}, {200, 72}, "DONE", Icon::Back,
                                palette::good);
   closeSettings.bind("hide SettingScr, show MenuScr", swap(menuScr, settingScr));
-  SceneObject& hand3 = pointerAbove(s, &settingScr, "hand3", nameOk);
-  SceneObject& hand4 = pointerAbove(s, &settingScr, "hand4", *scheme0);
-  SceneObject& hand5 = pointerAbove(s, &settingScr, "hand5", closeSettings);
+  SceneObject& hand3 = pointerBeside(s, &settingCard, "hand3", nameOk, false);
+  SceneObject& hand4 = pointerBeside(s, &settingCard, "hand4", *scheme0, true);
+  SceneObject& hand5 = pointerBeside(s, &settingCard, "hand5", closeSettings, true);
   hidden(hand3);
   hidden(hand4);
   hidden(hand5);
 
   // ---- Language --------------------------------------------------------------------------------
-  label(s, &languageScr, "LanguageTitle", {0, 12}, {600, 56}, "LANGUAGE", TextStyle::Title, palette::action, Icon::Flag);
+  SceneObject& languageCard = panel(s, &languageScr, "LanguageCard", {330, 110}, {620, 500}, palette::card);
+  label(s, &languageCard, "LanguageTitle", {0, 14}, {620, 56}, "LANGUAGE", TextStyle::Title, palette::action,
+        Icon::Flag);
   const Button* firstLanguage = nullptr;
   for (std::size_t i = 0; i < kLanguages.size(); ++i) {
-    const glm::vec2 pos{40.0f + 270.0f * static_cast<float>(i % 2), 110.0f + 110.0f * static_cast<float>(i / 2)};
-    auto& b = button(s, &languageScr, fmt::format("Lang{}", kLanguages[i]), pos, {250, 88}, kLanguages[i],
-                     Icon::None, palette::button, TextStyle::Title);
+    const glm::vec2 pos{40.0f, 86.0f + 78.0f * static_cast<float>(i)};
+    auto& b = button(s, &languageCard, fmt::format("Lang{}", kLanguages[i]), pos, {320, 68}, kLanguages[i],
+                     Icon::None, palette::button, TextStyle::Body);
     b.bind("hide LanguageScr", close(languageScr));
     if (i == 0) firstLanguage = &b;
   }
-  auto& closeLanguage = button(s, &languageScr, "CloseLanguageScr", {200, 330}, {200, 68}, "OK", Icon::Back,
+  auto& closeLanguage = button(s, &languageCard, "CloseLanguageScr", {40, 408}, {320, 72}, "OK", Icon::Back,
                                palette::good);
   closeLanguage.bind("hide LanguageScr", close(languageScr));
-  SceneObject& handLang = pointerAbove(s, &languageScr, "handLang", *firstLanguage);
-  SceneObject& hand1 = pointerAbove(s, &languageScr, "hand1", closeLanguage);
+  SceneObject& handLang = pointerBeside(s, &languageCard, "handLang", *firstLanguage, false);
+  SceneObject& hand1 = pointerBeside(s, &languageCard, "hand1", closeLanguage, false);
   hidden(handLang);
   hidden(hand1);
 
   // ---- Level select ----------------------------------------------------------------------------
   auto& levels = levelScr.add<LevelScreen>();
-  label(s, &levelScr, "LevelTitle", {40, 12}, {400, 50}, "SELECT LEVEL", TextStyle::Title, palette::action,
+  label(s, &levelScr, "LevelTitle", {40, 12}, {380, 50}, "SELECT LEVEL", TextStyle::Title, palette::action,
         Icon::Flag, Align::Left);
-  SceneObject& barTrack = panel(s, &levelScr, "LevelBar", {460, 26}, {320, 22}, palette::button);
-  SceneObject& part1 = panel(s, &barTrack, "LevelPart1", {0, 0}, {107, 22}, palette::teal);
-  SceneObject& part2 = panel(s, &barTrack, "LevelPart2", {0, 0}, {213, 22}, palette::teal);
-  SceneObject& part3 = panel(s, &barTrack, "LevelPart3", {0, 0}, {320, 22}, palette::teal);
-  label(s, &levelScr, "LevelsOpenTxt", {820, 14}, {200, 44}, "Open:", TextStyle::Body, palette::muted, Icon::Lock,
+  SceneObject& barTrack = panel(s, &levelScr, "LevelBar", {440, 27}, {300, 20}, palette::button);
+  barTrack.get<Panel>()->rounding = 10.0f;
+  auto barPart = [&](const char* name, float width) -> SceneObject& {
+    SceneObject& part = panel(s, &barTrack, name, {0, 0}, {width, 20}, palette::teal);
+    part.get<Panel>()->rounding = 10.0f;
+    return part;
+  };
+  SceneObject& part1 = barPart("LevelPart1", 100);
+  SceneObject& part2 = barPart("LevelPart2", 200);
+  SceneObject& part3 = barPart("LevelPart3", 300);
+  label(s, &levelScr, "LevelsOpenTxt", {760, 14}, {130, 44}, "OPEN", TextStyle::Small, palette::muted, Icon::Lock,
         Align::Right);
-  auto& identity = label(s, &levelScr, "levelidentity", {1030, 14}, {80, 44}, "0", TextStyle::Title);
+  auto& identity = label(s, &levelScr, "levelidentity", {896, 14}, {70, 44}, "0", TextStyle::Title, palette::text,
+                         Icon::None, Align::Left);
+  auto& levelCoins = label(s, &levelScr, "LevelCoinsTxt", {990, 14}, {250, 44}, "0", TextStyle::Title, palette::text,
+                           Icon::Coin, Align::Right);
+  // Six columns, five rows; the left margin keeps room for the first-run pointer at level 1.
   for (int i = 0; i < 30; ++i) {
     const int level = i + 1;
-    const glm::vec2 pos{40.0f + 76.0f * static_cast<float>(i % 10), 84.0f + 84.0f * static_cast<float>(i / 10)};
+    const glm::vec2 pos{224.0f + 92.0f * static_cast<float>(i % 6), 76.0f + 80.0f * static_cast<float>(i / 6)};
     const RaceKind kind = raceKindOf(level).value_or(RaceKind::Classic);
-    auto& b = button(s, &levelScr, fmt::format("Level{}", level), pos, {68, 72}, fmt::format("{}", level),
-                     kindIcon(kind), palette::button, TextStyle::Title);
+    auto& b = button(s, &levelScr, fmt::format("Level{}", level), pos, {84, 72}, fmt::format("{}", level),
+                     kindIcon(kind), palette::button, TextStyle::Body);
     // Only the first level is open by the scene itself; progress opens the rest.
     b.interactable = level == 1;
     b.bind(fmt::format("LevelScreen.levelNumber({})", level), [&levels, level] { levels.levelNumber(level); });
     levels.levels.push_back(&b.object());
   }
-  SceneObject& details = panel(s, &levelScr, "LevelDetails", {820, 84}, {420, 330}, palette::card);
-  label(s, &details, "LevelTxt", {20, 14}, {120, 48}, "LEVEL", TextStyle::Body, palette::muted, Icon::None, Align::Left);
-  auto& levelNumberTxt = label(s, &details, "LevelNumbertxt", {140, 8}, {120, 60}, "-", TextStyle::Huge, palette::action,
-                               Icon::None, Align::Left);
+  SceneObject& details = panel(s, &levelScr, "LevelDetails", {800, 76}, {440, 312}, palette::card);
+  label(s, &details, "LevelTxt", {24, 14}, {110, 60}, "LEVEL", TextStyle::Body, palette::muted, Icon::None, Align::Left);
+  auto& levelNumberTxt = label(s, &details, "LevelNumbertxt", {134, 6}, {140, 72}, "-", TextStyle::Huge,
+                               palette::action, Icon::None, Align::Left);
   struct KindRow {
     const char* name;
     const char* title;
@@ -413,49 +464,48 @@ void buildMenuScene(Scene& scene, const GameServices& services) {
   }};
   std::array<SceneObject*, 4> kindTitles{}, kindDescriptions{};
   for (std::size_t k = 0; k < kinds.size(); ++k) {
-    auto& t = label(s, &details, fmt::format("{}txt", kinds[k].name), {20, 78}, {380, 48}, kinds[k].title,
+    auto& t = label(s, &details, fmt::format("{}txt", kinds[k].name), {24, 84}, {392, 48}, kinds[k].title,
                     TextStyle::Title, palette::text, kinds[k].icon, Align::Left);
-    auto& d = label(s, &details, fmt::format("{}txtD", kinds[k].name), {20, 130}, {380, 60}, kinds[k].description,
+    auto& d = label(s, &details, fmt::format("{}txtD", kinds[k].name), {24, 138}, {392, 60}, kinds[k].description,
                     TextStyle::Small, palette::muted, Icon::None, Align::Left);
     hidden(t.object());
     hidden(d.object());
     kindTitles[k] = &t.object();
     kindDescriptions[k] = &d.object();
   }
-  auto& five = label(s, &details, "FivePlayer", {20, 210}, {180, 44}, "5 RIDERS", TextStyle::Body, palette::teal,
+  auto& five = label(s, &details, "FivePlayer", {24, 208}, {200, 40}, "5 RIDERS", TextStyle::Body, palette::teal,
                      Icon::Car, Align::Left);
-  auto& two = label(s, &details, "TwoPlayer", {20, 210}, {180, 44}, "2 RIDERS", TextStyle::Body, palette::teal,
+  auto& two = label(s, &details, "TwoPlayer", {24, 208}, {200, 40}, "2 RIDERS", TextStyle::Body, palette::teal,
                     Icon::Versus, Align::Left);
   hidden(five.object());
   hidden(two.object());
   // Podium steps: only a full field has a second and a third place behind the winner's rival.
-  auto& second = label(s, &details, "secondbr", {220, 264}, {90, 44}, "2nd", TextStyle::Body, palette::muted,
-                       Icon::Trophy);
-  auto& third = label(s, &details, "thirdbr", {310, 264}, {90, 44}, "3rd", TextStyle::Body, palette::muted,
-                      Icon::Trophy);
-  label(s, &details, "firstbr", {130, 264}, {90, 44}, "1st", TextStyle::Body, palette::action, Icon::Trophy);
+  label(s, &details, "firstbr", {24, 256}, {120, 40}, "1st", TextStyle::Body, palette::action, Icon::Trophy,
+        Align::Left);
+  auto& second = label(s, &details, "secondbr", {160, 256}, {120, 40}, "2nd", TextStyle::Body, palette::muted,
+                       Icon::Trophy, Align::Left);
+  auto& third = label(s, &details, "thirdbr", {296, 256}, {120, 40}, "3rd", TextStyle::Body, palette::muted,
+                      Icon::Trophy, Align::Left);
 
-  auto& skipBtn = button(s, &levelScr, "SkipLevelBtn", {40, 360}, {420, 84}, "UNLOCK NEXT  2,500", Icon::Lock,
-                         palette::action, TextStyle::Title);
+  auto& skipBtn = button(s, &levelScr, "SkipLevelBtn", {224, 492}, {456, 84}, "UNLOCK NEXT  2,500", Icon::Lock,
+                         palette::action, TextStyle::Body);
   skipBtn.bind("LevelScreen.SkipLevel", [&levels] { levels.SkipLevel(); });
-  auto& levelCoins = label(s, &levelScr, "LevelCoinsTxt", {480, 370}, {240, 64}, "0", TextStyle::Title, palette::text,
-                           Icon::Coin, Align::Left);
-  auto& start = button(s, &levelScr, "loadScene", {880, 440}, {360, 110}, "START RACE", Icon::Play, palette::good,
-                       TextStyle::Huge);
+  auto& start = button(s, &levelScr, "loadScene", {840, 408}, {400, 112}, "START RACE", Icon::Play, palette::good,
+                       TextStyle::Title);
   start.bind("LevelScreen.loadScene", [&levels] { levels.loadScene(); });
-  button(s, &levelScr, "CloseLevelScr", {40, 540}, {200, 76}, "BACK", Icon::Back)
+  button(s, &levelScr, "CloseLevelScr", {40, 540}, {160, 76}, "BACK", Icon::Back)
       .bind("hide LevelScr, show MenuScr", swap(menuScr, levelScr));
-  SceneObject& level2hand = pointerAbove(s, &levelScr, "level2hand", *levels.levels[0]->get<Button>());
-  SceneObject& level3hand = pointerAbove(s, &levelScr, "level3hand", start);
+  SceneObject& level2hand = pointerBeside(s, &levelScr, "level2hand", *levels.levels[0]->get<Button>(), true);
+  SceneObject& level3hand = pointerBeside(s, &levelScr, "level3hand", start, true);
   hidden(level2hand);
   hidden(level3hand);
 
   // ---- Quit ----------------------------------------------------------------------------------
-  SceneObject& quitBox = panel(s, &quitScr, "QuitBox", {400, 210}, {480, 300}, palette::card, Icon::Back);
-  label(s, &quitBox, "QuitTxt", {0, 30}, {480, 80}, "LEAVE THE DUST?", TextStyle::Title);
-  button(s, &quitBox, "QuitBtn", {40, 170}, {190, 90}, "QUIT", Icon::None, palette::bad, TextStyle::Title)
+  SceneObject& quitBox = panel(s, &quitScr, "QuitBox", {400, 210}, {480, 300}, palette::card);
+  label(s, &quitBox, "QuitTxt", {0, 40}, {480, 80}, "LEAVE THE DUST?", TextStyle::Title);
+  button(s, &quitBox, "QuitBtn", {40, 180}, {190, 90}, "QUIT", Icon::None, palette::bad, TextStyle::Title)
       .bind("RateUs.QuitBtn", [&links] { links.QuitBtn(); });
-  button(s, &quitBox, "CloseQuitScr", {250, 170}, {190, 90}, "RIDE ON", Icon::Play, palette::good, TextStyle::Title)
+  button(s, &quitBox, "CloseQuitScr", {250, 180}, {190, 90}, "RIDE ON", Icon::Play, palette::good, TextStyle::Body)
       .bind("hide QuitScr", close(quitScr));
 
   // ---- Wiring --------------------------------------------------------------------------------

@@ -44,33 +44,52 @@ void UiDrawer::collect(Scene& scene) {
   items_.clear();
   tiltShown_ = false;
   uint32_t seq = 0;
-  for (auto& up : scene.objects()) {
-    SceneObject& o = *up;
-    if (!o.activeInHierarchy()) continue;
-    for (auto& cp : o.components()) {
-      if (auto* mc = dynamic_cast<MobileControls*>(cp.get())) {
-        if (mc->enabled && mc->tiltControls && mc->tiltControls->activeInHierarchy()) tiltShown_ = true;
-        continue;
-      }
-      auto* w = dynamic_cast<Widget*>(cp.get());
-      if (!w || !w->enabled) continue;
-      bool hidden = false;
-      int sortOrder = 0;
-      bool haveOrder = false;
-      for (SceneObject* a = &o; a && !hidden; a = a->parent())
-        if (auto* canvas = a->get<Canvas>()) {
-          if (!canvas->enabled) hidden = true;
-          if (!haveOrder) {
-            sortOrder = canvas->sortOrder;
-            haveOrder = true;
-          }
-        }
-      if (!hidden) items_.push_back({w, sortOrder, seq++});
+  // Depth first through the hierarchy, siblings in creation order: a panel shown later than its
+  // siblings draws with its whole subtree above them, as a card laid on the table would.
+  for (auto& up : scene.objects())
+    if (!up->parent()) collectSubtree(*up, 0, false, seq);
+  std::stable_sort(items_.begin(), items_.end(),
+                   [](const Item& a, const Item& b) { return a.sortOrder < b.sortOrder; });
+  for (Item& it : items_) {
+    glm::vec2 p = layout_.toWindow(it.widget->screenPos());
+    glm::vec2 q = p + it.widget->size * layout_.scale;
+    it.a = ImVec2(p.x, p.y);
+    it.b = ImVec2(q.x, q.y);
+  }
+}
+
+void UiDrawer::collectSubtree(SceneObject& o, int sortOrder, bool haveOrder, uint32_t& seq) {
+  if (!o.activeSelf()) return;
+  if (auto* canvas = o.get<Canvas>()) {
+    if (!canvas->enabled) return;
+    if (!haveOrder) {
+      sortOrder = canvas->sortOrder;
+      haveOrder = true;
     }
   }
-  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-    return a.sortOrder != b.sortOrder ? a.sortOrder < b.sortOrder : a.seq < b.seq;
-  });
+  for (auto& cp : o.components()) {
+    if (auto* mc = dynamic_cast<MobileControls*>(cp.get())) {
+      if (mc->enabled && mc->tiltControls && mc->tiltControls->activeInHierarchy()) tiltShown_ = true;
+      continue;
+    }
+    auto* w = dynamic_cast<Widget*>(cp.get());
+    if (w && w->enabled) items_.push_back({w, sortOrder, seq++, {}, {}});
+  }
+  for (SceneObject* c : o.children()) collectSubtree(*c, sortOrder, haveOrder, seq);
+}
+
+// A widget takes the pointer when it is a control or a panel you can see; clear frames and
+// texts let it through to what lies under them.
+bool UiDrawer::catchesPointer(const Widget& w) {
+  if (dynamic_cast<const Button*>(&w) || dynamic_cast<const Slider*>(&w) || dynamic_cast<const TextField*>(&w))
+    return true;
+  return dynamic_cast<const Panel*>(&w) && w.color.a > 0.05f;
+}
+
+const Widget* UiDrawer::topmostAt(glm::vec2 p) const {
+  for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+    if (inside(p, it->a, it->b) && catchesPointer(*it->widget)) return it->widget;
+  return nullptr;
 }
 
 void UiDrawer::text(ImDrawList* dl, TextStyle style, const char* begin, const char* end, ImVec2 a, ImVec2 b,
@@ -79,30 +98,114 @@ void UiDrawer::text(ImDrawList* dl, TextStyle style, const char* begin, const ch
   if (begin == end) return;
   ImFont* f = font(style);
   float size = referenceFontSize(style) * layout_.scale;
-  int lines = 0;
-  float widest = 0.0f;
-  for (const char* ls = begin; ls < end;) {
-    const char* le = static_cast<const char*>(std::memchr(ls, '\n', static_cast<std::size_t>(end - ls)));
-    if (!le) le = end;
-    widest = std::max(widest, f->CalcTextSizeA(size, FLT_MAX, 0.0f, ls, le).x);
-    ++lines;
-    ls = le + 1;
+  const float boxW = std::max(1.0f, b.x - a.x), boxH = b.y - a.y;
+
+  // Lines: the text's own breaks, and word wrapping where a long line would not fit but the box
+  // has room for more lines; what still does not fit is shrunk, never spilled over the box.
+  std::array<std::pair<const char*, const char*>, 8> lines{};
+  std::size_t count = 0;
+  auto split = [&](float wrapW) {
+    count = 0;
+    for (const char* ls = begin; ls < end && count < lines.size();) {
+      const char* le = static_cast<const char*>(std::memchr(ls, '\n', static_cast<std::size_t>(end - ls)));
+      if (!le) le = end;
+      while (ls < le && count < lines.size()) {
+        const char* cut = le;
+        if (wrapW > 0.0f && f->CalcTextSizeA(size, FLT_MAX, 0.0f, ls, le).x > wrapW) {
+          cut = f->CalcWordWrapPositionA(size / f->FontSize, ls, le, wrapW);
+          // Words are never broken: a line without a space to break at stays whole and shrinks.
+          if (cut <= ls || (*cut != ' ' && cut[-1] != ' ')) cut = le;
+        }
+        const char* next = cut;
+        while (next < le && *next == ' ') ++next;
+        while (cut > ls && cut[-1] == ' ') --cut;
+        lines[count++] = {ls, cut};
+        ls = next;
+      }
+      ls = le + 1;
+    }
+  };
+  split(0.0f);
+  auto widestLine = [&] {
+    float widest = 0.0f;
+    for (std::size_t i = 0; i < count; ++i)
+      widest = std::max(widest, f->CalcTextSizeA(size, FLT_MAX, 0.0f, lines[i].first, lines[i].second).x);
+    return widest;
+  };
+  float widest = widestLine();
+  if (widest > boxW * 1.02f && count == 1 && boxH >= size * 1.12f * 2.0f) {
+    split(boxW);
+    widest = widestLine();
+    if (size * 1.12f * static_cast<float>(count) > boxH) {  // wrapping did not help: one line, shrunk
+      split(0.0f);
+      widest = widestLine();
+    }
   }
-  float boxW = b.x - a.x;
-  if (widest > boxW && widest > 0.0f) size *= std::max(0.6f, boxW / widest);  // shrink long lines to fit
+  if (widest > boxW) size *= boxW / widest;
   float lineH = size * 1.12f;
-  float y = a.y + ((b.y - a.y) - lineH * lines) * 0.5f + (lineH - size) * 0.5f;
+  if (lineH * static_cast<float>(count) > boxH && count > 1) {
+    size *= boxH / (lineH * static_cast<float>(count));
+    lineH = size * 1.12f;
+  }
+  float y = a.y + (boxH - lineH * static_cast<float>(count)) * 0.5f + (lineH - size) * 0.5f;
   float shadow = std::max(1.0f, size * 0.06f);
-  for (const char* ls = begin; ls < end;) {
-    const char* le = static_cast<const char*>(std::memchr(ls, '\n', static_cast<std::size_t>(end - ls)));
-    if (!le) le = end;
+  for (std::size_t i = 0; i < count; ++i) {
+    auto [ls, le] = lines[i];
     float w = f->CalcTextSizeA(size, FLT_MAX, 0.0f, ls, le).x;
     float x = align == Align::Left ? a.x : align == Align::Right ? b.x - w : a.x + (boxW - w) * 0.5f;
     dl->AddText(f, size, ImVec2(x + shadow, y + shadow), palette::kTextShadow, ls, le);
     dl->AddText(f, size, ImVec2(x, y), col, ls, le);
     y += lineH;
+  }
+}
+
+float UiDrawer::textWidth(TextStyle style, const std::string& str) const {
+  float widest = 0.0f;
+  const float size = referenceFontSize(style) * layout_.scale;
+  for (std::size_t ls = 0; ls <= str.size();) {
+    std::size_t le = str.find('\n', ls);
+    if (le == std::string::npos) le = str.size();
+    widest = std::max(widest, font(style)->CalcTextSizeA(size, FLT_MAX, 0.0f, str.data() + ls, str.data() + le).x);
     ls = le + 1;
   }
+  return widest;
+}
+
+void UiDrawer::iconAndText(ImDrawList* dl, Icon icon, ImU32 iconCol, TextStyle style, const std::string& str,
+                           ImVec2 a, ImVec2 b, Align align, ImU32 col) {
+  const float w = b.x - a.x, h = b.y - a.y;
+  const char* s0 = str.c_str();
+  if (icon == Icon::None) {
+    text(dl, style, s0, s0 + str.size(), a, b, align, col);
+    return;
+  }
+  const float fontPx = referenceFontSize(style) * layout_.scale;
+  if (str.empty()) {
+    float s = std::min({h, w, fontPx * 1.6f});
+    float cx = align == Align::Left ? a.x + s * 0.5f : align == Align::Right ? b.x - s * 0.5f : (a.x + b.x) * 0.5f;
+    drawIcon(dl, icon, ImVec2(cx, (a.y + b.y) * 0.5f), s, iconCol);
+    return;
+  }
+  // The icon leads, the text follows; they never share pixels. When the box is too narrow for
+  // both at a readable size, the icon gives way to the text.
+  float s = std::min(h * 0.92f, fontPx * 1.15f);
+  float gap = s * 0.3f;
+  const float textW = textWidth(style, str);
+  const bool squarish = w < h * 1.6f;
+  if (squarish || (textW > w - s - gap && (w - s - gap) < textW * 0.8f)) {
+    if (h >= fontPx * 2.1f) {  // a tall narrow box: the icon above, the text below
+      float si = std::min({h * 0.46f, w * 0.7f, fontPx * 1.3f});
+      float top = a.y + (h - si - fontPx * 1.12f) * 0.5f;
+      drawIcon(dl, icon, ImVec2((a.x + b.x) * 0.5f, top + si * 0.5f), si, iconCol);
+      text(dl, style, s0, s0 + str.size(), ImVec2(a.x, top + si), ImVec2(b.x, top + si + fontPx * 1.12f), align, col);
+      return;
+    }
+    s = gap = 0.0f;
+  }
+  const float group = s + gap + std::min(textW, w - s - gap);
+  float left = align == Align::Left ? a.x : align == Align::Right ? b.x - group : a.x + (w - group) * 0.5f;
+  if (s > 0.0f) drawIcon(dl, icon, ImVec2(left + s * 0.5f, (a.y + b.y) * 0.5f), s, iconCol);
+  text(dl, style, s0, s0 + str.size(), ImVec2(left + s + gap, a.y), ImVec2(left + group + 1.0f, b.y), Align::Left, col);
 }
 
 void UiDrawer::drawPanel(ImDrawList* dl, Panel& p, ImVec2 a, ImVec2 b) {
@@ -114,49 +217,40 @@ void UiDrawer::drawPanel(ImDrawList* dl, Panel& p, ImVec2 a, ImVec2 b) {
     dl->AddRectFilled(a, b, toU32(p.color), r);
   }
   if (p.icon != Icon::None) {
-    // A wide panel carries text in its middle: its icon goes to the left end.
+    // An emblem, not a watermark: a wide panel carries text in its middle, so its icon sits at
+    // the left end; a big panel keeps it small in its top-left corner.
     float w = b.x - a.x, h = b.y - a.y;
-    float s = std::min(w, h) * 0.7f;
-    ImVec2 c = w > h * 1.5f ? ImVec2(a.x + h * 0.5f, (a.y + b.y) * 0.5f) : ImVec2((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
-    drawIcon(dl, p.icon, c, s, w > h * 1.5f ? scaleRgb(palette::kSand, 0.9f) : palette::kSand);
+    float s = std::min({w, h, 96.0f * layout_.scale}) * 0.62f;
+    ImVec2 c;
+    if (std::min(w, h) > 160.0f * layout_.scale) c = ImVec2(a.x + 16.0f * layout_.scale + s * 0.5f, a.y + 16.0f * layout_.scale + s * 0.5f);
+    else if (w > h * 1.5f) c = ImVec2(a.x + h * 0.5f, (a.y + b.y) * 0.5f);
+    else c = ImVec2((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+    drawIcon(dl, p.icon, c, s, palette::kText);
   }
 }
 
 void UiDrawer::drawLabel(ImDrawList* dl, TextLabel& t, ImVec2 a, ImVec2 b) {
   ImU32 col = isDefaultWhite(t.color) ? palette::kText : toU32(t.color);
-  if (t.icon != Icon::None) {
-    float s = std::min(b.y - a.y, referenceFontSize(t.style) * layout_.scale * 1.2f);
-    float w = t.text.empty() ? 0.0f
-                             : font(t.style)->CalcTextSizeA(referenceFontSize(t.style) * layout_.scale, FLT_MAX, 0.0f,
-                                                            t.text.c_str()).x;
-    float gap = s * 0.3f;
-    float left = t.align == Align::Left ? a.x
-                 : t.align == Align::Right ? b.x - w - s - gap
-                                           : (a.x + b.x - w - s - gap) * 0.5f;
-    left = std::max(left, a.x);
-    drawIcon(dl, t.icon, ImVec2(left + s * 0.5f, (a.y + b.y) * 0.5f), s, t.icon == Icon::Coin ? 0 : col);
-    a.x = left + s + gap;
-    const char* s0 = t.text.c_str();
-    text(dl, t.style, s0, s0 + t.text.size(), a, b, Align::Left, col);
-    return;
-  }
-  const char* s0 = t.text.c_str();
-  text(dl, t.style, s0, s0 + t.text.size(), a, b, t.align, col);
+  iconAndText(dl, t.icon, t.icon == Icon::Coin ? 0 : col, t.style, t.text, a, b, t.align, col);
 }
 
 void UiDrawer::drawButton(ImDrawList* dl, Button& btn, ImVec2 a, ImVec2 b, bool interactive,
                           std::span<const glm::vec2> pointers) {
   ImGui::SetCursorScreenPos(a);
+  const bool covered = pointerTarget_ != &btn;
+  if (covered) ImGui::BeginDisabled();
   // Pressed and released inside: InvisibleButton reports the click on release.
   bool released = ImGui::InvisibleButton("##b", ImVec2(std::max(1.0f, b.x - a.x), std::max(1.0f, b.y - a.y)));
   bool hovered = ImGui::IsItemHovered();
   bool active = ImGui::IsItemActive();
+  if (covered) ImGui::EndDisabled();
   bool usable = interactive && btn.interactable;
-  if (released && usable) engine_.click(btn.object());
+  if (released && usable && !covered) engine_.click(btn.object());
 
   bool hold = !btn.onDown.empty() || !btn.onUp.empty();
   if (hold && usable) {
-    bool pressed = std::any_of(pointers.begin(), pointers.end(), [&](glm::vec2 p) { return inside(p, a, b); });
+    bool pressed = std::any_of(pointers.begin(), pointers.end(),
+                               [&](glm::vec2 p) { return inside(p, a, b) && topmostAt(p) == &btn; });
     if (pressed) {
       heldNow_.push_back(&btn);
       if (!btn.held) {
@@ -177,30 +271,24 @@ void UiDrawer::drawButton(ImDrawList* dl, Button& btn, ImVec2 a, ImVec2 b, bool 
   dl->AddRectFilled(ImVec2(a.x, a.y + press), ImVec2(b.x, b.y - lip + press), face, r);
   ImVec2 fa(a.x, a.y + press), fb(b.x, b.y - lip + press);
   ImU32 textCol = usable ? palette::kText : palette::kDisabledText;
-  if (btn.icon != Icon::None) {
-    float s = std::min(fb.y - fa.y, fb.x - fa.x) * 0.62f;
-    if (btn.label.empty()) {
-      drawIcon(dl, btn.icon, ImVec2((fa.x + fb.x) * 0.5f, (fa.y + fb.y) * 0.5f), s, textCol);
-    } else {
-      float pad = (fb.y - fa.y - s) * 0.5f;
-      drawIcon(dl, btn.icon, ImVec2(fa.x + pad + s * 0.5f, (fa.y + fb.y) * 0.5f), s, textCol);
-      fa.x += pad + s;
-    }
-  }
-  if (btn.icon == Icon::Lock && !btn.label.empty()) {
-    // The lock already says it; the label stays readable but dimmed.
-    textCol = palette::kDisabledText;
-  }
-  const char* s0 = btn.label.c_str();
-  text(dl, btn.style, s0, s0 + btn.label.size(), fa, fb, Align::Center, textCol);
+  ImU32 iconCol = textCol;
+  if (btn.icon == Icon::Coin) iconCol = 0;
+  // A closed button shows a lock where its icon would be.
+  const Icon icon = !btn.interactable && btn.icon != Icon::None ? Icon::Lock : btn.icon;
+  const float pad = std::min((fb.y - fa.y) * 0.22f, 18.0f * layout_.scale);
+  iconAndText(dl, icon, iconCol, btn.style, btn.label, ImVec2(fa.x + pad, fa.y), ImVec2(fb.x - pad, fb.y),
+              Align::Center, textCol);
 }
 
 void UiDrawer::drawSlider(ImDrawList* dl, Slider& s, ImVec2 a, ImVec2 b, bool interactive) {
   ImGui::SetCursorScreenPos(a);
+  const bool covered = pointerTarget_ != &s;
+  if (covered) ImGui::BeginDisabled();
   ImGui::InvisibleButton("##s", ImVec2(std::max(1.0f, b.x - a.x), std::max(1.0f, b.y - a.y)));
+  if (covered) ImGui::EndDisabled();
   bool vertical = (b.y - a.y) > (b.x - a.x) * 1.5f;
   float range = s.maxValue - s.minValue;
-  if (interactive && ImGui::IsItemActive() && range > 0.0f) {
+  if (interactive && !covered && ImGui::IsItemActive() && range > 0.0f) {
     ImVec2 m = ImGui::GetIO().MousePos;
     float t = vertical ? (b.y - m.y) / (b.y - a.y) : (m.x - a.x) / (b.x - a.x);
     float v = s.minValue + std::clamp(t, 0.0f, 1.0f) * range;
@@ -209,15 +297,17 @@ void UiDrawer::drawSlider(ImDrawList* dl, Slider& s, ImVec2 a, ImVec2 b, bool in
   }
   float t = range > 0.0f ? std::clamp((s.value - s.minValue) / range, 0.0f, 1.0f) : 0.0f;
   ImU32 fill = isDefaultWhite(s.color) ? palette::kAccent : toU32(s.color);
+  // The empty part of the track is darker than any card it may lie on.
+  constexpr ImU32 kTrack = IM_COL32(10, 12, 18, 235);
   if (vertical) {
     float cx = (a.x + b.x) * 0.5f, hw = (b.x - a.x) * 0.18f;
-    dl->AddRectFilled(ImVec2(cx - hw, a.y), ImVec2(cx + hw, b.y), palette::kPanel, hw);
+    dl->AddRectFilled(ImVec2(cx - hw, a.y), ImVec2(cx + hw, b.y), kTrack, hw);
     float y = b.y - t * (b.y - a.y);
     dl->AddRectFilled(ImVec2(cx - hw, y), ImVec2(cx + hw, b.y), fill, hw);
     dl->AddCircleFilled(ImVec2(cx, y), (b.x - a.x) * 0.42f, palette::kSand, 24);
   } else {
     float cy = (a.y + b.y) * 0.5f, hh = (b.y - a.y) * 0.18f;
-    dl->AddRectFilled(ImVec2(a.x, cy - hh), ImVec2(b.x, cy + hh), palette::kPanel, hh);
+    dl->AddRectFilled(ImVec2(a.x, cy - hh), ImVec2(b.x, cy + hh), kTrack, hh);
     float x = a.x + t * (b.x - a.x);
     dl->AddRectFilled(ImVec2(a.x, cy - hh), ImVec2(x, cy + hh), fill, hh);
     dl->AddCircleFilled(ImVec2(x, cy), (b.y - a.y) * 0.42f, palette::kSand, 24);
@@ -241,11 +331,18 @@ void UiDrawer::drawTextField(TextField& f, ImVec2 a, ImVec2 b, bool interactive)
   ImGui::PushStyleColor(ImGuiCol_TextDisabled, palette::kDisabledText);
   ImGui::SetCursorScreenPos(a);
   ImGui::SetNextItemWidth(b.x - a.x);
-  if (!interactive) ImGui::BeginDisabled();
+  // Under a card that covers it, the field must not take the pointer; while typing it keeps it.
+  const bool covered = pointerTarget_ != &f && !typingIn(f);
+  if (!interactive || covered) ImGui::BeginDisabled();
   ImGui::InputTextWithHint("##t", f.placeholder.c_str(), &f.text);
-  if (!interactive) ImGui::EndDisabled();
+  if (!interactive || covered) ImGui::EndDisabled();
   if (f.maxLength && f.text.size() > f.maxLength) f.text.resize(f.maxLength);
-  if (ImGui::IsItemActive()) typing_ = true;
+  if (ImGui::IsItemActive()) {
+    typing_ = true;
+    typingField_ = &f;
+  } else if (typingField_ == &f) {
+    typingField_ = nullptr;
+  }
   if (ImGui::IsItemDeactivatedAfterEdit()) callAll(f.onEndEdit);
   ImGui::PopStyleColor(6);
   ImGui::PopStyleVar(3);
@@ -334,6 +431,7 @@ void UiDrawer::draw(Scene& scene, glm::vec2 displaySize, std::span<const glm::ve
     // The old scene's buttons are gone with it.
     heldBefore_.clear();
     heldNow_.clear();
+    typingField_ = nullptr;
     scene_ = &scene;
     sceneLoads_ = engine_.sceneLoads();
   }
@@ -352,11 +450,13 @@ void UiDrawer::draw(Scene& scene, glm::vec2 displaySize, std::span<const glm::ve
                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoScrollWithMouse |
                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoNav);
   ImDrawList* dl = ImGui::GetWindowDrawList();
+  {
+    ImVec2 m = ImGui::GetIO().MousePos;
+    pointerTarget_ = topmostAt({m.x, m.y});
+  }
   for (const Item& it : items_) {
     Widget* w = it.widget;
-    glm::vec2 p = layout_.toWindow(w->screenPos());
-    glm::vec2 q = p + w->size * layout_.scale;
-    ImVec2 a(p.x, p.y), b(q.x, q.y);
+    ImVec2 a = it.a, b = it.b;
     ImGui::PushID(w);
     if (auto* btn = dynamic_cast<Button*>(w)) drawButton(dl, *btn, a, b, interactive, pointers);
     else if (auto* s = dynamic_cast<Slider*>(w)) drawSlider(dl, *s, a, b, interactive);

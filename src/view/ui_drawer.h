@@ -21,18 +21,20 @@ namespace dr {
 class AdOverlay;
 class Engine;
 class Scene;
+class SceneObject;
 
-// The game's palette: warm sand and orange on dark translucent panels.
+// The game's palette, shared by every screen: dusk blue cards, dust orange for actions, warm
+// white type. Widgets left at the default white colour take these.
 namespace palette {
-inline constexpr ImU32 kPanel = IM_COL32(24, 20, 18, 205);
-inline constexpr ImU32 kPanelEdge = IM_COL32(232, 160, 72, 150);
-inline constexpr ImU32 kText = IM_COL32(255, 244, 226, 255);
+inline constexpr ImU32 kPanel = IM_COL32(31, 36, 51, 245);
+inline constexpr ImU32 kPanelEdge = IM_COL32(245, 140, 36, 150);
+inline constexpr ImU32 kText = IM_COL32(247, 242, 230, 255);
 inline constexpr ImU32 kTextShadow = IM_COL32(0, 0, 0, 150);
-inline constexpr ImU32 kAccent = IM_COL32(236, 134, 38, 255);
+inline constexpr ImU32 kAccent = IM_COL32(245, 140, 36, 255);
 inline constexpr ImU32 kAccentHover = IM_COL32(250, 164, 64, 255);
 inline constexpr ImU32 kAccentPressed = IM_COL32(196, 100, 24, 255);
-inline constexpr ImU32 kDisabled = IM_COL32(92, 86, 80, 220);
-inline constexpr ImU32 kDisabledText = IM_COL32(170, 160, 150, 255);
+inline constexpr ImU32 kDisabled = IM_COL32(72, 76, 88, 235);
+inline constexpr ImU32 kDisabledText = IM_COL32(158, 162, 176, 255);
 inline constexpr ImU32 kSand = IM_COL32(228, 200, 150, 255);
 }  // namespace palette
 
@@ -66,9 +68,19 @@ private:
     Widget* widget;
     int sortOrder;
     uint32_t seq;
+    ImVec2 a, b;  // window rectangle
   };
 
   void collect(Scene& scene);
+  void collectSubtree(SceneObject& o, int sortOrder, bool haveOrder, uint32_t& seq);
+  static bool catchesPointer(const Widget& w);
+  // The widget drawn on top at a window position that takes the pointer there, if any.
+  const Widget* topmostAt(glm::vec2 p) const;
+  bool typingIn(const TextField& f) const { return typingField_ == &f; }
+  float textWidth(TextStyle style, const std::string& str) const;
+  // An icon and a text laid side by side inside a box, aligned as a group.
+  void iconAndText(ImDrawList* dl, Icon icon, ImU32 iconCol, TextStyle style, const std::string& str, ImVec2 a,
+                   ImVec2 b, Align align, ImU32 col);
   void drawPanel(ImDrawList* dl, Panel& p, ImVec2 a, ImVec2 b);
   void drawLabel(ImDrawList* dl, TextLabel& t, ImVec2 a, ImVec2 b);
   void drawButton(ImDrawList* dl, Button& btn, ImVec2 a, ImVec2 b, bool interactive,
@@ -88,6 +100,8 @@ private:
   UiLayout layout_;
   std::vector<Item> items_;
   std::vector<Button*> heldNow_, heldBefore_;
+  const Widget* pointerTarget_ = nullptr;
+  const TextField* typingField_ = nullptr;
   const Scene* scene_ = nullptr;
   uint64_t sceneLoads_ = 0;
   bool tiltShown_ = false;
