@@ -214,8 +214,11 @@ void buildMenuScene(Scene& scene, const GameServices& services) {
   SceneObject& top = panel(s, &canvas, "TopBar", {0, 0}, {1280, 80}, palette::bar);
   label(s, &top, "Title", {32, 10}, {420, 60}, "DUST RIDERS", TextStyle::Title, palette::action, Icon::Flag,
         Align::Left);
-  ads.coinstxt = &label(s, &top, "coinstxt", {860, 14}, {220, 52}, "0", TextStyle::Title, palette::text,
-                        Icon::Coin, Align::Right);
+  // One balance on screen: the menu's start-up, the garage, the level skip, the reward and the
+  // trickle all write this label.
+  auto& coinsTxt = label(s, &top, "CoinsTxt", {860, 14}, {220, 52}, "0", TextStyle::Title, palette::text,
+                         Icon::Coin, Align::Right);
+  ads.coinstxt = &coinsTxt;
   button(s, &top, "VustoAdmobCoinsAds", {1100, 12}, {160, 56}, "+1000", Icon::Play, palette::good)
       .bind("admobdemo.VustoAdmobCoinsAds", [&ads] { ads.VustoAdmobCoinsAds(); });
 
@@ -277,8 +280,6 @@ void buildMenuScene(Scene& scene, const GameServices& services) {
   hidden(hand2);
 
   // ---- Garage --------------------------------------------------------------------------------
-  auto& coinsTxt = label(s, &garageScr, "CoinsTxt", {40, 24}, {260, 56}, "0", TextStyle::Title, palette::text,
-                         Icon::Coin, Align::Left);
   button(s, &garageScr, "PreviousQuad", {40, 250}, {110, 110}, "<", Icon::None, palette::button, TextStyle::Huge)
       .bind("MenuScreen.PreviousQuad", [&menu] { menu.PreviousQuad(); });
   button(s, &garageScr, "NextQuad", {700, 250}, {110, 110}, ">", Icon::None, palette::button, TextStyle::Huge)
@@ -432,8 +433,6 @@ void buildMenuScene(Scene& scene, const GameServices& services) {
         Align::Right);
   auto& identity = label(s, &levelScr, "levelidentity", {896, 14}, {70, 44}, "0", TextStyle::Title, palette::text,
                          Icon::None, Align::Left);
-  auto& levelCoins = label(s, &levelScr, "LevelCoinsTxt", {990, 14}, {250, 44}, "0", TextStyle::Title, palette::text,
-                           Icon::Coin, Align::Right);
   // Six columns, five rows; the left margin keeps room for the first-run pointer at level 1.
   for (int i = 0; i < 30; ++i) {
     const int level = i + 1;
@@ -542,7 +541,7 @@ void buildMenuScene(Scene& scene, const GameServices& services) {
   menu.BuyPrice = &buyPrice;
 
   levels.SkipLevelBtn = &skipBtn.object();
-  levels.CoinsTxt = &levelCoins;
+  levels.CoinsTxt = &coinsTxt;
   levels.LevelPart1 = &part1;
   levels.LevelPart2 = &part2;
   levels.LevelPart3 = &part3;

@@ -56,7 +56,7 @@ TEST_F(MenuAds, RewardShowsTheFirstReadySource) {
     const int expected = c.shown == Nothing ? 40 : 1040;
     EXPECT_EQ(prefs().getInt(keys::coins), expected);
     if (c.shown != Nothing) {
-      EXPECT_EQ(text("coinstxt"), "1040");
+      EXPECT_EQ(text("CoinsTxt"), "1040");
     }
     // Either way both slots are refilled with fresh objects.
     EXPECT_NE(ads().interstitial1, old1);
@@ -73,7 +73,7 @@ TEST_F(MenuAds, TwoRewardsPayTwoThousand) {
   ads().interstitial1->forceLoaded();
   click("VustoAdmobCoinsAds");
   EXPECT_EQ(prefs().getInt(keys::coins), 2000);
-  EXPECT_EQ(text("coinstxt"), "2000");
+  EXPECT_EQ(text("CoinsTxt"), "2000");
 }
 
 TEST_F(MenuAds, RewardPaysWhileTheRefilledPairIsStillLoading) {
@@ -139,18 +139,18 @@ TEST_F(MenuAds, OpeningTheLevelSelectRemovesTheBanners) {
 TEST_F(MenuAds, CoinTrickleRaisesTheLabelAboutOncePerSecond) {
   prefs().setInt(keys::coins, 100);
   int rises = 0;
-  std::string last = text("coinstxt");
+  std::string last = text("CoinsTxt");
   for (int i = 0; i < 600; ++i) {
     frame();
-    if (text("coinstxt") != last) {
+    if (text("CoinsTxt") != last) {
       ++rises;
-      last = text("coinstxt");
+      last = text("CoinsTxt");
     }
   }
   // Ten seconds of play: the part of a frame past each whole second is dropped.
   EXPECT_GE(rises, 9);
   EXPECT_LE(rises, 10);
-  EXPECT_EQ(text("coinstxt"), std::to_string(prefs().getInt(keys::coins)));
+  EXPECT_EQ(text("CoinsTxt"), std::to_string(prefs().getInt(keys::coins)));
   EXPECT_EQ(prefs().getInt(keys::coins), 100 + rises);
   EXPECT_EQ(ads().totolcoins, prefs().getInt(keys::coins));
 }

@@ -30,9 +30,9 @@ TEST_F(EndingBackToMenu, WinThenRestartOpensTheNextLevelOnTheLevelSelect) {
   EXPECT_EQ(prefs().getInt(keys::LockNumber), 5);
   EXPECT_TRUE(obj("Level5").get<Button>()->interactable);
   EXPECT_FALSE(obj("Level6").get<Button>()->interactable);
-  EXPECT_EQ(text("coinstxt"), "0");  // the label waits for the first trickle second
+  EXPECT_EQ(text("CoinsTxt"), std::to_string(prefs().getInt(keys::coins)));  // the menu's start-up wrote it
   runSeconds(1.1f);
-  EXPECT_EQ(text("coinstxt"), std::to_string(prefs().getInt(keys::coins)));
+  EXPECT_EQ(text("CoinsTxt"), std::to_string(prefs().getInt(keys::coins)));
 
   ASSERT_TRUE(click("Level5"));
   ASSERT_TRUE(click("loadScene"));

@@ -127,7 +127,7 @@ TEST_F(LevelSelect, SkipFromZeroOpensTwoLevels) {
   component<LevelScreen>().SkipLevel();  // the button is hidden at level 0; the rule still holds
   EXPECT_EQ(prefs().getInt(keys::coins), 100);
   EXPECT_EQ(prefs().getInt(keys::LockNumber), 2);
-  EXPECT_EQ(text("LevelCoinsTxt"), "100");
+  EXPECT_EQ(text("CoinsTxt"), "100");
   EXPECT_EQ(openCount(), 2);
   EXPECT_EQ(text("levelidentity"), "2");
 }
