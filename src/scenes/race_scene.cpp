@@ -62,6 +62,11 @@ constexpr std::array<glm::vec4, 4> kOpponentPaint{{{0.95f, 0.50f, 0.10f, 1.0f},
                                                    {0.12f, 0.70f, 0.75f, 1.0f},
                                                    {0.85f, 0.85f, 0.85f, 1.0f},
                                                    {0.25f, 0.25f, 0.28f, 1.0f}}};
+// Their names in the places list: the paint, lifted where it would vanish on the dark rows.
+constexpr std::array<glm::vec4, 4> kOpponentNameColor{{{0.98f, 0.62f, 0.25f, 1.0f},
+                                                       {0.35f, 0.85f, 0.88f, 1.0f},
+                                                       {0.92f, 0.92f, 0.92f, 1.0f},
+                                                       {0.66f, 0.69f, 0.78f, 1.0f}}};
 
 SceneObject& hidden(Scene& s, std::string name, SceneObject* parent = nullptr) {
   SceneObject& o = s.create(std::move(name), parent);
@@ -105,6 +110,17 @@ Button& button(Scene& s, SceneObject* parent, std::string name, glm::vec2 pos, g
   b.icon = icon;
   b.color = color;
   b.style = style;
+  return b;
+}
+
+// A control held down rather than clicked: the view keeps Button::held while a pointer rests on
+// a button with press and release bindings, and the mobile controls read that flag each frame,
+// so the press and release themselves have nothing more to do.
+Button& holdButton(Scene& s, SceneObject* parent, std::string name, glm::vec2 pos, glm::vec2 size, std::string text,
+                   glm::vec4 color, TextStyle style = TextStyle::Body) {
+  Button& b = button(s, parent, std::move(name), pos, size, std::move(text), Icon::None, color, style);
+  b.onDown.push_back({"RMB.hold", [] {}});
+  b.onUp.push_back({"RMB.release", [] {}});
   return b;
 }
 
@@ -244,9 +260,12 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   }
 
   // --- The routes' own pieces: spawns, checkpoints, the finish ------------------------------
-  SceneObject& hudTop = panel(scene, &hud, "CheckpointBar", {490.0f, 96.0f}, {300.0f, 56.0f}, palette::clear);
+  // The place at the last checkpoint, under the clock.
+  SceneObject& hudTop = panel(scene, &hud, "CheckpointBar", {530.0f, 98.0f}, {220.0f, 46.0f}, palette::shade);
+  label(scene, &hudTop, "CheckpointCaption", {14.0f, 0.0f}, {140.0f, 46.0f}, "CHECKPOINT", TextStyle::Small,
+        palette::muted, Icon::None, Align::Left);
   TextLabel& carPosition =
-      label(scene, &hudTop, "CarPosition", {0.0f, 0.0f}, {300.0f, 56.0f}, "", TextStyle::Title, palette::light, Icon::Flag);
+      label(scene, &hudTop, "CarPosition", {156.0f, 0.0f}, {56.0f, 46.0f}, "-", TextStyle::Title, palette::light);
   for (const auto& group : world.routes)
     for (const RouteObjects& route : group) {
       route.startPosition->add<SpawnTruck>().Truck = truckObjects;
@@ -261,17 +280,19 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
     }
 
   // --- HUD: clock, places, buttons --------------------------------------------------------
-  panel(scene, &hud, "ClockPanel", {520.0f, 16.0f}, {240.0f, 76.0f}, palette::shade, Icon::Stopwatch);
+  // A wide panel draws its icon in its left end (a square as tall as the panel): text starts
+  // right of that square.
+  panel(scene, &hud, "ClockPanel", {510.0f, 16.0f}, {260.0f, 76.0f}, palette::shade, Icon::Stopwatch);
   TextLabel& timer =
-      label(scene, &hud, "timer", {560.0f, 16.0f}, {200.0f, 76.0f}, "00:00", TextStyle::Huge, palette::text);
+      label(scene, &hud, "timer", {590.0f, 16.0f}, {170.0f, 76.0f}, "00:00", TextStyle::Title, palette::text);
 
-  panel(scene, &hud, "PlacePanel", {16.0f, 16.0f}, {250.0f, 110.0f}, palette::shade, Icon::Trophy);
-  label(scene, &hud, "PlaceCaption", {70.0f, 20.0f}, {180.0f, 26.0f}, "POSITION", TextStyle::Small, palette::muted);
+  panel(scene, &hud, "PlacePanel", {16.0f, 16.0f}, {280.0f, 110.0f}, palette::shade, Icon::Trophy);
+  label(scene, &hud, "PlaceCaption", {130.0f, 20.0f}, {156.0f, 26.0f}, "POSITION", TextStyle::Small, palette::muted);
   TextLabel& playerPlace =
-      label(scene, &hud, "playerposition", {70.0f, 42.0f}, {90.0f, 80.0f}, "5", TextStyle::Huge, palette::action);
-  label(scene, &hud, "PlaceOf", {150.0f, 64.0f}, {30.0f, 50.0f}, "/", TextStyle::Title, palette::muted);
+      label(scene, &hud, "playerposition", {126.0f, 42.0f}, {70.0f, 80.0f}, "5", TextStyle::Huge, palette::action);
+  label(scene, &hud, "PlaceOf", {196.0f, 64.0f}, {24.0f, 50.0f}, "/", TextStyle::Title, palette::muted);
   TextLabel& racerCount =
-      label(scene, &hud, "TotalOpponentstxt", {178.0f, 64.0f}, {70.0f, 50.0f}, "5", TextStyle::Title, palette::text);
+      label(scene, &hud, "TotalOpponentstxt", {220.0f, 64.0f}, {66.0f, 50.0f}, "5", TextStyle::Title, palette::text);
 
   std::array<TextLabel*, 4> rivalPlaces{};
   for (int k = 0; k < 4; ++k) {
@@ -280,7 +301,7 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
                              palette::shade, Icon::Car);
     row.get<Panel>()->color = palette::shade;
     label(scene, &row, "RivalName", {40.0f, 0.0f}, {110.0f, 40.0f}, "RIVAL " + std::to_string(k + 1),
-          TextStyle::Small, kOpponentPaint[static_cast<std::size_t>(k)], Icon::None, Align::Left);
+          TextStyle::Small, kOpponentNameColor[static_cast<std::size_t>(k)], Icon::None, Align::Left);
     rivalPlaces[static_cast<std::size_t>(k)] = &label(scene, &row, "emenyposition" + std::to_string(k + 1),
                                                       {150.0f, 0.0f}, {44.0f, 40.0f}, std::to_string(k + 1));
   }
@@ -291,7 +312,11 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
       .bind("PauseSetting.show", [&pauseSetting] { pauseSetting.setActive(true); });
   button(scene, &hud, "ControlGameply", {1076.0f, 16.0f}, {88.0f, 88.0f}, "", Icon::Gear)
       .bind("Pause.ControlGameply", [&pause] { pause.ControlGameply(); });
+  TextLabel& schemeName =
+      label(scene, &hud, "SchemeName", {1060.0f, 106.0f}, {120.0f, 26.0f}, "", TextStyle::Small, palette::text);
   Button& lookBack = button(scene, &hud, "LookBack", {1176.0f, 116.0f}, {88.0f, 88.0f}, "", Icon::Back);
+  label(scene, &hud, "LookBackCaption", {1166.0f, 206.0f}, {108.0f, 26.0f}, "LOOK (B)", TextStyle::Small,
+        palette::text);
   lookBack.onDown.push_back({"ChaseCamera.MirrorStart", [&chase] { chase.MirrorStart(); }});
   lookBack.onUp.push_back({"ChaseCamera.MirrorStop", [&chase] { chase.MirrorStop(); }});
 
@@ -318,7 +343,7 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   timesText.get<Panel>()->color = palette::card;
   timesText.get<Panel>()->icon = Icon::Clock;
   label(scene, &timesText, "TimeUpText", {0.0f, 24.0f}, {500.0f, 70.0f}, "TIME UP!", TextStyle::Huge, palette::light);
-  button(scene, &timesText, "RestartTwoBtn", {150.0f, 130.0f}, {200.0f, 80.0f}, "RETRY", Icon::Play,
+  Button& retry = button(scene, &timesText, "RestartTwoBtn", {150.0f, 130.0f}, {200.0f, 80.0f}, "RETRY", Icon::Play,
          palette::action, TextStyle::Title)
       .bind("Pause.RestartTwoBtn", [&pause] { pause.RestartTwoBtn(); });
 
@@ -344,7 +369,7 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
     auto& p = o.add<Panel>();
     p.pos = {500.0f, 210.0f};
     p.size = {280.0f, 160.0f};
-    p.color = palette::card;
+    p.color = glm::vec4(glm::vec3(palette::card), 1.0f);  // opaque: the lights stack, the top one alone shows
     label(scene, &o, "Light", {0.0f, 0.0f}, {280.0f, 160.0f}, l.text, TextStyle::Huge, l.color);
     o.add<CloseObts>().time = l.hideAfterS;
     quadLights[static_cast<std::size_t>(l.name[4] - '1')] = &o;
@@ -361,16 +386,23 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   instructions.get<Panel>()->color = palette::card;
   label(scene, &instructions, "HowTitle", {0.0f, 24.0f}, {700.0f, 60.0f}, "HOW TO RACE", TextStyle::Title,
         palette::action);
-  label(scene, &instructions, "HowDrive", {40.0f, 110.0f}, {620.0f, 40.0f}, "Gas and brake on the right, steer on the left",
+  label(scene, &instructions, "HowDrive", {40.0f, 96.0f}, {620.0f, 40.0f}, "Gas and brake on the right, steer on the left",
         TextStyle::Body);
-  label(scene, &instructions, "HowNitro", {40.0f, 160.0f}, {620.0f, 40.0f}, "Hold NITRO for a burst of speed",
+  label(scene, &instructions, "HowNitro", {40.0f, 140.0f}, {620.0f, 40.0f}, "Hold NITRO for a burst of speed",
         TextStyle::Body);
-  label(scene, &instructions, "HowCoins", {40.0f, 210.0f}, {620.0f, 40.0f}, "Drive through coins to collect them",
+  label(scene, &instructions, "HowCoins", {40.0f, 184.0f}, {620.0f, 40.0f}, "Drive through coins to collect them",
         TextStyle::Body, palette::text, Icon::Coin);
-  label(scene, &instructions, "HowWin", {40.0f, 260.0f}, {620.0f, 40.0f}, "Only first place wins the race",
+  label(scene, &instructions, "HowWin", {40.0f, 228.0f}, {620.0f, 40.0f}, "Only first place wins the race",
         TextStyle::Body, palette::text, Icon::Trophy);
-  button(scene, &instructions, "InstructionOkBtn", {230.0f, 380.0f}, {240.0f, 88.0f}, "GOT IT", Icon::Play,
-         palette::action, TextStyle::Title)
+  label(scene, &instructions, "HowKeys", {30.0f, 282.0f}, {640.0f, 30.0f},
+        "Keys: arrows or WASD, Shift nitro, Space drift, B look back, Esc pause", TextStyle::Small, palette::muted);
+  label(scene, &instructions, "HowMouse", {30.0f, 314.0f}, {640.0f, 30.0f},
+        "Mouse: hold the controls on screen; the right button is the gas", TextStyle::Small, palette::muted);
+  label(scene, &instructions, "HowPad", {30.0f, 346.0f}, {640.0f, 30.0f},
+        "Pad: stick steers, triggers gas and brake, A drift, X nitro, Y look back", TextStyle::Small, palette::muted);
+  Button& instructionOk = button(scene, &instructions, "InstructionOkBtn", {200.0f, 396.0f}, {300.0f, 84.0f},
+                                 "GO (Enter)", Icon::Play, palette::action, TextStyle::Title);
+  instructionOk
       .bind("Instructions.hide", [&instructions, &transparent] {
         instructions.setActive(false);
         transparent.setActive(false);
@@ -385,10 +417,12 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   panel(scene, &pauseSetting, "Dim", {0.0f, 0.0f}, kUiReference, palette::veil);
   panel(scene, &pauseSetting, "PauseCard", {390.0f, 150.0f}, {500.0f, 420.0f}, palette::card, Icon::Pause);
   label(scene, &pauseSetting, "PauseTitle", {390.0f, 170.0f}, {500.0f, 60.0f}, "PAUSED", TextStyle::Title);
-  button(scene, &pauseSetting, "ResumeBtn", {490.0f, 250.0f}, {300.0f, 84.0f}, "RESUME", Icon::Play, palette::action,
+  Button& resume = button(scene, &pauseSetting, "ResumeBtn", {490.0f, 250.0f}, {300.0f, 84.0f}, "RESUME", Icon::Play, palette::action,
          TextStyle::Title)
       .bind("Pause.ResumeBtn", [&pause] { pause.ResumeBtn(); })
       .bind("PauseSetting.hide", [&pauseSetting] { pauseSetting.setActive(false); });
+  label(scene, &pauseSetting, "PauseKeys", {390.0f, 536.0f}, {500.0f, 30.0f}, "Enter resumes", TextStyle::Small,
+        palette::muted);
   button(scene, &pauseSetting, "RestartBtn", {490.0f, 350.0f}, {300.0f, 84.0f}, "RESTART", Icon::None,
          palette::button, TextStyle::Title)
       .bind("Pause.RestartBtn", [&pause] { pause.RestartBtn(); });
@@ -411,27 +445,36 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   auto& rmb = rmbObj.add<MobileControls>();
   rmb.playerVehicles = truckControllers;
   rmb.autopilot = services.autopilot;
+  rmb.schemeLabel = &schemeName;
+  rmb.confirmButtons = {&instructionOk, &resume, &retry};
+  // Pedals on the right, steering on the left, as on a phone held in both hands.
   SceneObject& touch = scene.create("TouchButtons", &rmbObj);
-  button(scene, &touch, "Left", {40.0f, 560.0f}, {130.0f, 130.0f}, "<", Icon::None, palette::button, TextStyle::Huge);
-  button(scene, &touch, "Right", {190.0f, 560.0f}, {130.0f, 130.0f}, ">", Icon::None, palette::button, TextStyle::Huge);
-  button(scene, &touch, "Handbrake", {340.0f, 600.0f}, {100.0f, 90.0f}, "DRIFT", Icon::None, palette::button,
-         TextStyle::Small);
-  button(scene, &touch, "Nitro", {900.0f, 590.0f}, {110.0f, 100.0f}, "NOS", Icon::None, palette::teal);
-  button(scene, &touch, "Brake", {1020.0f, 590.0f}, {110.0f, 100.0f}, "BRAKE", Icon::None, palette::bad);
-  button(scene, &touch, "Gas", {1140.0f, 520.0f}, {120.0f, 170.0f}, "GAS", Icon::None, palette::good, TextStyle::Title);
+  holdButton(scene, &touch, "Left", {40.0f, 540.0f}, {150.0f, 150.0f}, "<", palette::button, TextStyle::Huge);
+  holdButton(scene, &touch, "Right", {210.0f, 540.0f}, {150.0f, 150.0f}, ">", palette::button, TextStyle::Huge);
+  holdButton(scene, &touch, "Handbrake", {380.0f, 600.0f}, {110.0f, 90.0f}, "DRIFT", palette::button, TextStyle::Small);
+  holdButton(scene, &touch, "Nitro", {880.0f, 590.0f}, {120.0f, 100.0f}, "NOS", palette::teal);
+  holdButton(scene, &touch, "Brake", {1010.0f, 590.0f}, {120.0f, 100.0f}, "BRAKE", palette::bad);
+  holdButton(scene, &touch, "Gas", {1140.0f, 500.0f}, {120.0f, 190.0f}, "GAS", palette::good, TextStyle::Title);
+  // Tilt: the gas is one wide pedal in the middle, so a thumb (or the mouse standing in for
+  // the tilt) can hold it while sliding left and right.
   SceneObject& tilt = scene.create("TiltControls", &rmbObj);
-  button(scene, &tilt, "Brake", {40.0f, 560.0f}, {150.0f, 130.0f}, "BRAKE", Icon::None, palette::bad);
-  button(scene, &tilt, "Nitro", {980.0f, 590.0f}, {130.0f, 100.0f}, "NOS", Icon::None, palette::teal);
-  button(scene, &tilt, "Gas", {1130.0f, 520.0f}, {130.0f, 170.0f}, "GAS", Icon::None, palette::good, TextStyle::Title);
+  holdButton(scene, &tilt, "Brake", {40.0f, 560.0f}, {150.0f, 130.0f}, "BRAKE", palette::bad);
+  holdButton(scene, &tilt, "Handbrake", {200.0f, 600.0f}, {110.0f, 90.0f}, "DRIFT", palette::button, TextStyle::Small);
+  holdButton(scene, &tilt, "Gas", {330.0f, 580.0f}, {620.0f, 110.0f}, "< GAS - TILT TO STEER >", palette::good,
+             TextStyle::Title);
+  holdButton(scene, &tilt, "Nitro", {970.0f, 590.0f}, {130.0f, 100.0f}, "NOS", palette::teal);
   SceneObject& wheel = scene.create("SteeringWheel", &rmbObj);
-  slider(scene, &wheel, "Wheel", {40.0f, 600.0f}, {360.0f, 90.0f});
-  button(scene, &wheel, "Nitro", {900.0f, 590.0f}, {110.0f, 100.0f}, "NOS", Icon::None, palette::teal);
-  button(scene, &wheel, "Brake", {1020.0f, 590.0f}, {110.0f, 100.0f}, "BRAKE", Icon::None, palette::bad);
-  button(scene, &wheel, "Gas", {1140.0f, 520.0f}, {120.0f, 170.0f}, "GAS", Icon::None, palette::good, TextStyle::Title);
+  slider(scene, &wheel, "Wheel", {40.0f, 420.0f}, {270.0f, 270.0f});
+  holdButton(scene, &wheel, "Handbrake", {330.0f, 600.0f}, {110.0f, 90.0f}, "DRIFT", palette::button, TextStyle::Small);
+  holdButton(scene, &wheel, "Nitro", {880.0f, 590.0f}, {120.0f, 100.0f}, "NOS", palette::teal);
+  holdButton(scene, &wheel, "Brake", {1010.0f, 590.0f}, {120.0f, 100.0f}, "BRAKE", palette::bad);
+  holdButton(scene, &wheel, "Gas", {1140.0f, 500.0f}, {120.0f, 190.0f}, "GAS", palette::good, TextStyle::Title);
+  // The stick: across steers, up is gas and down is brake; its two axes share one pad.
   SceneObject& stick = scene.create("Joystick", &rmbObj);
-  slider(scene, &stick, "StickX", {40.0f, 620.0f}, {300.0f, 70.0f});
-  slider(scene, &stick, "StickY", {360.0f, 480.0f}, {70.0f, 210.0f});
-  button(scene, &stick, "Nitro", {1130.0f, 590.0f}, {130.0f, 100.0f}, "NOS", Icon::None, palette::teal);
+  slider(scene, &stick, "StickX", {50.0f, 420.0f}, {270.0f, 270.0f});
+  slider(scene, &stick, "StickY", {50.0f, 420.0f}, {270.0f, 270.0f});
+  holdButton(scene, &stick, "Handbrake", {990.0f, 600.0f}, {120.0f, 90.0f}, "DRIFT", palette::button, TextStyle::Small);
+  holdButton(scene, &stick, "Nitro", {1130.0f, 560.0f}, {130.0f, 130.0f}, "NOS", palette::teal, TextStyle::Title);
   rmb.touchButtons = &touch;
   rmb.tiltControls = &tilt;
   rmb.steeringWheel = &wheel;

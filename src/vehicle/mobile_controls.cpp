@@ -40,15 +40,34 @@ float strongest(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
 
 }  // namespace
 
+const char* MobileControls::schemeName(int index) {
+  static constexpr const char* kNames[4] = {"BUTTONS", "TILT", "WHEEL", "STICK"};
+  return index >= 0 && index < 4 ? kNames[index] : "";
+}
+
 void MobileControls::selectScheme(int index) {
   if (index < 0 || index > 3) return;
   scheme_ = index;
   SceneObject* groups[4] = {touchButtons, tiltControls, steeringWheel, joystick};
   for (int k = 0; k < 4; ++k)
     if (groups[k]) groups[k]->setActive(k == index);
+  if (schemeLabel) schemeLabel->text = schemeName(index);
+}
+
+void MobileControls::confirm() {
+  const bool enter = engine().input().isHeld(Key::Enter);
+  const bool pressed = enter && !enterWasHeld_;
+  enterWasHeld_ = enter;
+  if (!pressed) return;
+  for (Button* b : confirmButtons)
+    if (b && b->object().activeInHierarchy() && b->enabled && b->interactable) {
+      engine().click(b->object());
+      return;
+    }
 }
 
 void MobileControls::update() {
+  confirm();
   if (autopilot) return;
   VehicleController* vehicle = nullptr;
   for (auto* v : playerVehicles)

@@ -10,6 +10,7 @@ namespace dr {
 
 class Button;
 class SceneObject;
+class TextLabel;
 class VehicleController;
 
 class MobileControls : public Component {
@@ -22,6 +23,14 @@ public:
   SceneObject* joystick = nullptr;
   // Set by --autopilot: the AI driver holds the controls instead.
   bool autopilot = false;
+  // Shows the selected scheme's name, so the button that cycles them says where it is.
+  TextLabel* schemeLabel = nullptr;
+  // Pressing Enter (the pad's A) clicks the first of these that is shown and usable: the way on
+  // from the first-race instructions, resume, retry. Without them a player on the keyboard or a
+  // pad alone would be stuck at a panel.
+  std::vector<Button*> confirmButtons;
+
+  static const char* schemeName(int index);
 
   int scheme() const { return scheme_; }
   void selectScheme(int index);
@@ -29,7 +38,10 @@ public:
   void update() override;
 
 private:
+  void confirm();
+
   int scheme_ = 0;
+  bool enterWasHeld_ = true;  // a press that started before the race must be let go first
 };
 
 }  // namespace dr

@@ -11,6 +11,7 @@
 #include "engine/scene.h"
 #include "platform/ads/ad_overlay.h"
 #include "vehicle/mobile_controls.h"
+#include "view/control_widgets.h"
 #include "view/icons.h"
 
 namespace dr {
@@ -459,7 +460,10 @@ void UiDrawer::draw(Scene& scene, glm::vec2 displaySize, std::span<const glm::ve
     ImVec2 a = it.a, b = it.b;
     ImGui::PushID(w);
     if (auto* btn = dynamic_cast<Button*>(w)) drawButton(dl, *btn, a, b, interactive, pointers);
-    else if (auto* s = dynamic_cast<Slider*>(w)) drawSlider(dl, *s, a, b, interactive);
+    else if (auto* s = dynamic_cast<Slider*>(w)) {
+      // The race's steering wheel and joystick are sliders with a drawing and a drag of their own.
+      if (!drawControlSlider(dl, *s, a, b, interactive, layout_.scale, pointers)) drawSlider(dl, *s, a, b, interactive);
+    }
     else if (auto* f = dynamic_cast<TextField*>(w)) drawTextField(*f, a, b, interactive);
     else if (auto* t = dynamic_cast<TextLabel*>(w)) drawLabel(dl, *t, a, b);
     else if (auto* pn = dynamic_cast<Panel*>(w)) drawPanel(dl, *pn, a, b);

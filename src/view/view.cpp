@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "engine/log.h"
+#include "view/device_mapping.h"
 
 #ifndef DR_FONT_DIR
 #define DR_FONT_DIR "/usr/share/fonts/truetype/dejavu"
@@ -23,11 +24,6 @@ namespace {
 
 float axis(SDL_GameController* pad, SDL_GameControllerAxis a) {
   return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
-}
-
-float deadZone(float v, float dz) {
-  if (std::abs(v) < dz) return 0.0f;
-  return std::clamp((v - std::copysign(dz, v)) / (1.0f - dz), -1.0f, 1.0f);
 }
 
 void styleImGui() {
@@ -265,15 +261,21 @@ void View::sampleInput(InputState& in) {
   in.pad = GamepadState{};
   if (pad_) {
     auto btn = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad_, b) != 0; };
-    in.pad.connected = true;
-    float dpad = (btn(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ? 1.0f : 0.0f) - (btn(SDL_CONTROLLER_BUTTON_DPAD_LEFT) ? 1.0f : 0.0f);
-    in.pad.steer = dpad != 0.0f ? dpad : deadZone(axis(pad_, SDL_CONTROLLER_AXIS_LEFTX), 0.15f);
-    in.pad.throttle = std::max(deadZone(axis(pad_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT), 0.05f), 0.0f);
-    in.pad.brake = std::max(deadZone(axis(pad_, SDL_CONTROLLER_AXIS_TRIGGERLEFT), 0.05f), 0.0f);
-    in.pad.handbrake = btn(SDL_CONTROLLER_BUTTON_X) || btn(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
-    in.pad.boost = btn(SDL_CONTROLLER_BUTTON_A) || btn(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
-    in.pad.lookBack = btn(SDL_CONTROLLER_BUTTON_Y);
-    in.pad.back = btn(SDL_CONTROLLER_BUTTON_BACK) || btn(SDL_CONTROLLER_BUTTON_START) || btn(SDL_CONTROLLER_BUTTON_B);
+    PadReading r;
+    r.leftX = axis(pad_, SDL_CONTROLLER_AXIS_LEFTX);
+    r.leftTrigger = axis(pad_, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+    r.rightTrigger = axis(pad_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+    r.a = btn(SDL_CONTROLLER_BUTTON_A);
+    r.b = btn(SDL_CONTROLLER_BUTTON_B);
+    r.x = btn(SDL_CONTROLLER_BUTTON_X);
+    r.y = btn(SDL_CONTROLLER_BUTTON_Y);
+    r.start = btn(SDL_CONTROLLER_BUTTON_START);
+    r.back = btn(SDL_CONTROLLER_BUTTON_BACK);
+    r.leftShoulder = btn(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    r.rightShoulder = btn(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    r.dpadLeft = btn(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    r.dpadRight = btn(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    applyPad(r, in);
   }
 
   // Everything pressing the screen now: the mouse's left button and each finger.
@@ -282,12 +284,15 @@ void View::sampleInput(InputState& in) {
   Uint32 buttons = SDL_GetMouseState(&mx, &my);
   if (buttons & SDL_BUTTON_LMASK) pointers_.push_back({static_cast<float>(mx), static_cast<float>(my)});
   for (const Finger& f : fingers_) pointers_.push_back(f.pos);
+  // A mouse is one finger: its right button is the throttle, as Up is, so a mouse player can
+  // steer with the left button and accelerate at the same time.
+  if ((buttons & SDL_BUTTON_RMASK) && !ui_.typing()) in.setHeld(Key::Up, true);
 
   // Without a motion sensor, the pointer's place across the window is the tilt.
   if (ui_.tiltShown()) {
     glm::ivec2 ws = windowSize();
     float x = fingers_.empty() ? static_cast<float>(mx) : fingers_.front().pos.x;
-    in.tilt = ws.x > 0 ? std::clamp(x / static_cast<float>(ws.x) * 2.0f - 1.0f, -1.0f, 1.0f) : 0.0f;
+    in.tilt = tiltFromPointer(x, static_cast<float>(ws.x));
   } else {
     in.tilt = 0.0f;
   }

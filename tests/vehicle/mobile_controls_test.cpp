@@ -114,5 +114,45 @@ TEST_F(Controls, AutopilotLeavesTheControlsToTheDriver) {
   EXPECT_FLOAT_EQ(got.steer, 0.25f);
 }
 
+TEST_F(Controls, SchemeLabelNamesTheSelectedScheme) {
+  auto& label = d.scene().create("SchemeName").add<TextLabel>();
+  mc().schemeLabel = &label;
+  const char* names[4] = {"BUTTONS", "TILT", "WHEEL", "STICK"};
+  for (int k : {2, 0, 3, 1}) {
+    mc().selectScheme(k);
+    EXPECT_EQ(label.text, names[k]);
+  }
+  mc().selectScheme(9);  // nothing selected, nothing renamed
+  EXPECT_EQ(label.text, "TILT");
+}
+
+// Enter reaches one shown button per press, the first in the list; holding it does not repeat.
+TEST_F(Controls, EnterClicksTheFirstShownConfirmButtonOncePerPress) {
+  int clicks[2] = {0, 0};
+  auto& hiddenOk = d.scene().create("HiddenOk").add<Button>();
+  hiddenOk.bind("count", [&] { ++clicks[0]; });
+  hiddenOk.object().setActive(false);
+  auto& resume = d.scene().create("Resume").add<Button>();
+  resume.bind("count", [&] { ++clicks[1]; });
+  mc().confirmButtons = {&hiddenOk, &resume};
+  auto& in = d.engine.input();
+  in.setHeld(Key::Enter, true);
+  driven();
+  EXPECT_EQ(clicks[1], 0) << "a key already down when the race came in is not a press";
+  in.setHeld(Key::Enter, false);
+  driven();
+  in.setHeld(Key::Enter, true);
+  driven();
+  driven();
+  EXPECT_EQ(clicks[1], 1) << "a held key is one press";
+  in.setHeld(Key::Enter, false);
+  driven();
+  hiddenOk.object().setActive(true);
+  in.setHeld(Key::Enter, true);
+  driven();
+  EXPECT_EQ(clicks[0], 1);
+  EXPECT_EQ(clicks[1], 1) << "only the first shown one";
+}
+
 }  // namespace
 }  // namespace dr

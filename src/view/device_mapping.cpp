@@ -1,0 +1,39 @@
+#include "view/device_mapping.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dr {
+namespace {
+
+float deadZone(float v, float dz) {
+  if (std::abs(v) < dz) return 0.0f;
+  return std::clamp((v - std::copysign(dz, v)) / (1.0f - dz), -1.0f, 1.0f);
+}
+
+}  // namespace
+
+void applyPad(const PadReading& pad, InputState& in) {
+  GamepadState& g = in.pad;
+  g = GamepadState{};
+  g.connected = true;
+  const float dpad = (pad.dpadRight ? 1.0f : 0.0f) - (pad.dpadLeft ? 1.0f : 0.0f);
+  g.steer = dpad != 0.0f ? dpad : deadZone(pad.leftX, 0.15f);
+  g.throttle = std::max(deadZone(pad.rightTrigger, 0.05f), 0.0f);
+  g.brake = std::max(deadZone(pad.leftTrigger, 0.05f), 0.0f);
+  g.handbrake = pad.a || pad.rightShoulder;
+  g.boost = pad.x || pad.b || pad.leftShoulder;
+  g.lookBack = pad.y;
+  g.back = pad.start || pad.back;
+  if (g.lookBack) in.setHeld(Key::B, true);
+  if (g.back) in.setHeld(Key::Escape, true);
+  if (pad.a) in.setHeld(Key::Enter, true);
+}
+
+float tiltFromPointer(float x, float width) {
+  if (width <= 0.0f) return 0.0f;
+  const float t = (x - width * 0.5f) / (width * 0.25f);
+  return deadZone(std::clamp(t, -1.0f, 1.0f), 0.04f);
+}
+
+}  // namespace dr
