@@ -13,72 +13,16 @@
 #include "results/end_screen.h"
 #include "results/player_statistics.h"
 #include "scenes/game_services.h"
+#include "scenes/ui_kit.h"
 
 namespace dr {
 
 namespace {
 
-// The same palette as the menu: dusk blue cards, dust orange for actions.
-namespace palette {
-constexpr glm::vec4 backdrop{0.05f, 0.06f, 0.09f, 1.0f};
-constexpr glm::vec4 shade{0.03f, 0.04f, 0.06f, 0.86f};
-constexpr glm::vec4 card{0.12f, 0.14f, 0.20f, 0.96f};
-constexpr glm::vec4 row{0.17f, 0.20f, 0.27f, 1.0f};
-constexpr glm::vec4 button{0.20f, 0.24f, 0.33f, 1.0f};
-constexpr glm::vec4 action{0.96f, 0.55f, 0.14f, 1.0f};
-constexpr glm::vec4 teal{0.18f, 0.72f, 0.68f, 1.0f};
-constexpr glm::vec4 good{0.30f, 0.78f, 0.36f, 1.0f};
-constexpr glm::vec4 bad{0.86f, 0.27f, 0.21f, 1.0f};
-constexpr glm::vec4 text{0.97f, 0.95f, 0.90f, 1.0f};
-constexpr glm::vec4 muted{0.62f, 0.65f, 0.72f, 1.0f};
-}  // namespace palette
-
-SceneObject& panel(Scene& s, SceneObject* parent, std::string name, glm::vec2 pos, glm::vec2 size,
-                   glm::vec4 color, Icon icon = Icon::None) {
-  SceneObject& o = s.create(std::move(name), parent);
-  auto& p = o.add<Panel>();
-  p.pos = pos;
-  p.size = size;
-  p.color = color;
-  p.icon = icon;
-  return o;
-}
-
-TextLabel& label(Scene& s, SceneObject* parent, std::string name, glm::vec2 pos, glm::vec2 size,
-                 std::string text, TextStyle style = TextStyle::Body, glm::vec4 color = palette::text,
-                 Icon icon = Icon::None, Align align = Align::Center) {
-  SceneObject& o = s.create(std::move(name), parent);
-  auto& l = o.add<TextLabel>();
-  l.pos = pos;
-  l.size = size;
-  l.text = std::move(text);
-  l.style = style;
-  l.color = color;
-  l.icon = icon;
-  l.align = align;
-  return l;
-}
-
-Button& button(Scene& s, SceneObject* parent, std::string name, glm::vec2 pos, glm::vec2 size,
-               std::string text, Icon icon = Icon::None, glm::vec4 color = palette::button,
-               TextStyle style = TextStyle::Title) {
-  SceneObject& o = s.create(std::move(name), parent);
-  auto& b = o.add<Button>();
-  b.pos = pos;
-  b.size = size;
-  b.label = std::move(text);
-  b.icon = icon;
-  b.color = color;
-  b.style = style;
-  return b;
-}
+// This screen's own shades over the shared palette.
+constexpr glm::vec4 kShade{0.03f, 0.04f, 0.06f, 0.86f};
 
 void hidden(SceneObject& o) { o.setActive(false); }
-
-const Deployment& deploymentOf(const GameServices& services) {
-  static const Deployment builtIn = defaultDeployment();
-  return services.deployment ? *services.deployment : builtIn;
-}
 
 }  // namespace
 
@@ -189,13 +133,13 @@ void buildEndingScene(Scene& scene, const GameServices& services) {
   label(s, &loading, "LoadingFlag", {590, 210}, {100, 100}, "", TextStyle::Huge, palette::text, Icon::Flag);
   label(s, &loading, "LoadingTxt", {0, 320}, {1280, 120}, "LOADING...", TextStyle::Huge, palette::action);
   label(s, &loading, "LoadingHint", {0, 450}, {1280, 40}, "Counting your coins", TextStyle::Small, palette::muted);
-  SceneObject& quit = panel(s, &canvas, "QuitSetting", {0, 0}, {1280, 720}, palette::shade);
+  SceneObject& quit = panel(s, &canvas, "QuitSetting", {0, 0}, {1280, 720}, kShade);
   hidden(quit);
   SceneObject& quitBox = panel(s, &quit, "QuitBox", {400, 210}, {480, 300}, palette::card);
   label(s, &quitBox, "QuitTxt", {0, 40}, {480, 80}, "LEAVE THE DUST?", TextStyle::Title);
-  button(s, &quitBox, "QuitApp", {40, 180}, {190, 90}, "QUIT", Icon::None, palette::bad)
+  button(s, &quitBox, "QuitApp", {40, 180}, {190, 90}, "QUIT", Icon::None, palette::bad, TextStyle::Title)
       .bind("Engine.requestQuit", [&s] { s.engine().requestQuit(); });
-  button(s, &quitBox, "CloseQuitSetting", {250, 180}, {190, 90}, "STAY", Icon::Play, palette::good)
+  button(s, &quitBox, "CloseQuitSetting", {250, 180}, {190, 90}, "STAY", Icon::Play, palette::good, TextStyle::Title)
       .bind("hide QuitSetting", [&quit] { quit.setActive(false); });
 
   // ---- Wiring --------------------------------------------------------------------------------

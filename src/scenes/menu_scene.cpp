@@ -18,69 +18,16 @@
 #include "menu/turntable.h"
 #include "platform/deployment.h"
 #include "scenes/game_services.h"
+#include "scenes/ui_kit.h"
 #include "state/level_table.h"
 
 namespace dr {
 
 namespace {
 
-// One palette for every screen of the menu: dusk blue panels, dust orange for actions.
-namespace palette {
-constexpr glm::vec4 clear{0.0f, 0.0f, 0.0f, 0.0f};
-constexpr glm::vec4 shade{0.04f, 0.05f, 0.08f, 0.72f};
-constexpr glm::vec4 bar{0.07f, 0.08f, 0.12f, 0.90f};
-constexpr glm::vec4 card{0.12f, 0.14f, 0.20f, 0.96f};
-constexpr glm::vec4 button{0.20f, 0.24f, 0.33f, 1.0f};
-constexpr glm::vec4 action{0.96f, 0.55f, 0.14f, 1.0f};
-constexpr glm::vec4 teal{0.18f, 0.72f, 0.68f, 1.0f};
-constexpr glm::vec4 good{0.30f, 0.78f, 0.36f, 1.0f};
-constexpr glm::vec4 bad{0.86f, 0.27f, 0.21f, 1.0f};
-constexpr glm::vec4 text{0.97f, 0.95f, 0.90f, 1.0f};
-constexpr glm::vec4 muted{0.62f, 0.65f, 0.72f, 1.0f};
-constexpr glm::vec4 pointer{1.0f, 0.86f, 0.20f, 1.0f};
-constexpr glm::vec4 ink{0.10f, 0.10f, 0.14f, 1.0f};
-constexpr glm::vec4 veil{0.03f, 0.04f, 0.06f, 0.86f};
-}  // namespace palette
-
-SceneObject& panel(Scene& s, SceneObject* parent, std::string name, glm::vec2 pos, glm::vec2 size,
-                   glm::vec4 color, Icon icon = Icon::None) {
-  SceneObject& o = s.create(std::move(name), parent);
-  auto& p = o.add<Panel>();
-  p.pos = pos;
-  p.size = size;
-  p.color = color;
-  p.icon = icon;
-  return o;
-}
-
-TextLabel& label(Scene& s, SceneObject* parent, std::string name, glm::vec2 pos, glm::vec2 size,
-                 std::string text, TextStyle style = TextStyle::Body, glm::vec4 color = palette::text,
-                 Icon icon = Icon::None, Align align = Align::Center) {
-  SceneObject& o = s.create(std::move(name), parent);
-  auto& l = o.add<TextLabel>();
-  l.pos = pos;
-  l.size = size;
-  l.text = std::move(text);
-  l.style = style;
-  l.color = color;
-  l.icon = icon;
-  l.align = align;
-  return l;
-}
-
-Button& button(Scene& s, SceneObject* parent, std::string name, glm::vec2 pos, glm::vec2 size,
-               std::string text, Icon icon = Icon::None, glm::vec4 color = palette::button,
-               TextStyle style = TextStyle::Body) {
-  SceneObject& o = s.create(std::move(name), parent);
-  auto& b = o.add<Button>();
-  b.pos = pos;
-  b.size = size;
-  b.label = std::move(text);
-  b.icon = icon;
-  b.color = color;
-  b.style = style;
-  return b;
-}
+// This screen's own shades over the shared palette.
+constexpr glm::vec4 kShade{0.04f, 0.05f, 0.08f, 0.72f};
+constexpr glm::vec4 kVeil{0.03f, 0.04f, 0.06f, 0.86f};
 
 // A first-run pointer: a "TAP HERE" tag beside the control it guides to, its arrow touching
 // the control's edge. `onLeft` puts the tag left of the control (arrow pointing right).
@@ -135,11 +82,6 @@ Icon kindIcon(RaceKind k) {
     case RaceKind::Elimination: return Icon::Skull;
   }
   return Icon::None;
-}
-
-const Deployment& deploymentOf(const GameServices& services) {
-  static const Deployment builtIn = defaultDeployment();
-  return services.deployment ? *services.deployment : builtIn;
 }
 
 }  // namespace
@@ -227,10 +169,10 @@ void buildMenuScene(Scene& scene, const GameServices& services) {
   // screen holding its card, so nothing behind shows through or takes a click.
   SceneObject& menuScr = panel(s, &canvas, "MenuScr", {0, 80}, {1280, 640}, palette::clear);
   SceneObject& garageScr = panel(s, &canvas, "GarageScr", {0, 80}, {1280, 640}, palette::clear);
-  SceneObject& levelScr = panel(s, &canvas, "LevelScr", {0, 80}, {1280, 640}, palette::shade);
-  SceneObject& settingScr = panel(s, &canvas, "SettingScr", {0, 80}, {1280, 640}, palette::veil);
-  SceneObject& languageScr = panel(s, &canvas, "LanguageScr", {0, 0}, {1280, 720}, palette::veil);
-  SceneObject& quitScr = panel(s, &canvas, "QuitScr", {0, 0}, {1280, 720}, palette::veil);
+  SceneObject& levelScr = panel(s, &canvas, "LevelScr", {0, 80}, {1280, 640}, kShade);
+  SceneObject& settingScr = panel(s, &canvas, "SettingScr", {0, 80}, {1280, 640}, kVeil);
+  SceneObject& languageScr = panel(s, &canvas, "LanguageScr", {0, 0}, {1280, 720}, kVeil);
+  SceneObject& quitScr = panel(s, &canvas, "QuitScr", {0, 0}, {1280, 720}, kVeil);
   hidden(garageScr);
   hidden(levelScr);
   hidden(settingScr);

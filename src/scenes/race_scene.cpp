@@ -25,6 +25,7 @@
 #include "race/player.h"
 #include "race/race_outcome.h"
 #include "race/spawn_truck.h"
+#include "scenes/ui_kit.h"
 #include "scenes/world/race_world.h"
 #include "vehicle/ai_driver.h"
 #include "vehicle/chase_camera.h"
@@ -36,21 +37,11 @@ namespace dr {
 
 namespace {
 
-// The race's palette: the menu's dusk blue and dust orange, brighter for a HUD over the road.
-namespace palette {
-constexpr glm::vec4 clear{0.0f, 0.0f, 0.0f, 0.0f};
-constexpr glm::vec4 shade{0.04f, 0.05f, 0.08f, 0.62f};
-constexpr glm::vec4 veil{0.02f, 0.03f, 0.05f, 0.80f};
-constexpr glm::vec4 card{0.12f, 0.14f, 0.20f, 0.96f};
-constexpr glm::vec4 button{0.20f, 0.24f, 0.33f, 0.88f};
-constexpr glm::vec4 action{0.96f, 0.55f, 0.14f, 1.0f};
-constexpr glm::vec4 teal{0.18f, 0.72f, 0.68f, 1.0f};
-constexpr glm::vec4 good{0.30f, 0.78f, 0.36f, 1.0f};
-constexpr glm::vec4 bad{0.86f, 0.27f, 0.21f, 1.0f};
-constexpr glm::vec4 text{0.97f, 0.95f, 0.90f, 1.0f};
-constexpr glm::vec4 muted{0.62f, 0.65f, 0.72f, 1.0f};
-constexpr glm::vec4 light{1.0f, 0.86f, 0.20f, 1.0f};
-}  // namespace palette
+// This screen's own shades over the shared palette.
+constexpr glm::vec4 kShade{0.04f, 0.05f, 0.08f, 0.62f};
+constexpr glm::vec4 kVeil{0.02f, 0.03f, 0.05f, 0.80f};
+constexpr glm::vec4 kButton{0.20f, 0.24f, 0.33f, 0.88f};
+constexpr glm::vec4 kLight{1.0f, 0.86f, 0.20f, 1.0f};
 
 // The five player quads' and the four rivals' paint.
 constexpr std::array<glm::vec4, 5> kPlayerPaint{{{0.90f, 0.20f, 0.16f, 1.0f},
@@ -74,45 +65,6 @@ SceneObject& hidden(Scene& s, std::string name, SceneObject* parent = nullptr) {
   return o;
 }
 
-SceneObject& panel(Scene& s, SceneObject* parent, std::string name, glm::vec2 pos, glm::vec2 size, glm::vec4 color,
-                   Icon icon = Icon::None) {
-  SceneObject& o = s.create(std::move(name), parent);
-  auto& p = o.add<Panel>();
-  p.pos = pos;
-  p.size = size;
-  p.color = color;
-  p.icon = icon;
-  return o;
-}
-
-TextLabel& label(Scene& s, SceneObject* parent, std::string name, glm::vec2 pos, glm::vec2 size, std::string text,
-                 TextStyle style = TextStyle::Body, glm::vec4 color = palette::text, Icon icon = Icon::None,
-                 Align align = Align::Center) {
-  SceneObject& o = s.create(std::move(name), parent);
-  auto& l = o.add<TextLabel>();
-  l.pos = pos;
-  l.size = size;
-  l.text = std::move(text);
-  l.style = style;
-  l.color = color;
-  l.icon = icon;
-  l.align = align;
-  return l;
-}
-
-Button& button(Scene& s, SceneObject* parent, std::string name, glm::vec2 pos, glm::vec2 size, std::string text,
-               Icon icon = Icon::None, glm::vec4 color = palette::button, TextStyle style = TextStyle::Body) {
-  SceneObject& o = s.create(std::move(name), parent);
-  auto& b = o.add<Button>();
-  b.pos = pos;
-  b.size = size;
-  b.label = std::move(text);
-  b.icon = icon;
-  b.color = color;
-  b.style = style;
-  return b;
-}
-
 // A control held down rather than clicked: the view keeps Button::held while a pointer rests on
 // a button with press and release bindings, and the mobile controls read that flag each frame,
 // so the press and release themselves have nothing more to do.
@@ -132,7 +84,7 @@ Slider& slider(Scene& s, SceneObject* parent, std::string name, glm::vec2 pos, g
   sl.minValue = -1.0f;
   sl.maxValue = 1.0f;
   sl.value = 0.0f;
-  sl.color = palette::button;
+  sl.color = kButton;
   return sl;
 }
 
@@ -261,11 +213,11 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
 
   // --- The routes' own pieces: spawns, checkpoints, the finish ------------------------------
   // The place at the last checkpoint, under the clock.
-  SceneObject& hudTop = panel(scene, &hud, "CheckpointBar", {530.0f, 98.0f}, {220.0f, 46.0f}, palette::shade);
+  SceneObject& hudTop = panel(scene, &hud, "CheckpointBar", {530.0f, 98.0f}, {220.0f, 46.0f}, kShade);
   label(scene, &hudTop, "CheckpointCaption", {14.0f, 0.0f}, {140.0f, 46.0f}, "CHECKPOINT", TextStyle::Small,
         palette::muted, Icon::None, Align::Left);
   TextLabel& carPosition =
-      label(scene, &hudTop, "CarPosition", {156.0f, 0.0f}, {56.0f, 46.0f}, "-", TextStyle::Title, palette::light);
+      label(scene, &hudTop, "CarPosition", {156.0f, 0.0f}, {56.0f, 46.0f}, "-", TextStyle::Title, kLight);
   for (const auto& group : world.routes)
     for (const RouteObjects& route : group) {
       route.startPosition->add<SpawnTruck>().Truck = truckObjects;
@@ -282,11 +234,11 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   // --- HUD: clock, places, buttons --------------------------------------------------------
   // A wide panel draws its icon in its left end (a square as tall as the panel): text starts
   // right of that square.
-  panel(scene, &hud, "ClockPanel", {510.0f, 16.0f}, {260.0f, 76.0f}, palette::shade, Icon::Stopwatch);
+  panel(scene, &hud, "ClockPanel", {510.0f, 16.0f}, {260.0f, 76.0f}, kShade, Icon::Stopwatch);
   TextLabel& timer =
       label(scene, &hud, "timer", {590.0f, 16.0f}, {170.0f, 76.0f}, "00:00", TextStyle::Title, palette::text);
 
-  panel(scene, &hud, "PlacePanel", {16.0f, 16.0f}, {280.0f, 110.0f}, palette::shade, Icon::Trophy);
+  panel(scene, &hud, "PlacePanel", {16.0f, 16.0f}, {280.0f, 110.0f}, kShade, Icon::Trophy);
   label(scene, &hud, "PlaceCaption", {130.0f, 20.0f}, {156.0f, 26.0f}, "POSITION", TextStyle::Small, palette::muted);
   TextLabel& playerPlace =
       label(scene, &hud, "playerposition", {126.0f, 42.0f}, {70.0f, 80.0f}, "5", TextStyle::Huge, palette::action);
@@ -298,8 +250,8 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   for (int k = 0; k < 4; ++k) {
     const float y = 140.0f + 46.0f * static_cast<float>(k);
     SceneObject& row = panel(scene, &hud, "Rival" + std::to_string(k + 1), {16.0f, y}, {200.0f, 40.0f},
-                             palette::shade, Icon::Car);
-    row.get<Panel>()->color = palette::shade;
+                             kShade, Icon::Car);
+    row.get<Panel>()->color = kShade;
     label(scene, &row, "RivalName", {40.0f, 0.0f}, {110.0f, 40.0f}, "RIVAL " + std::to_string(k + 1),
           TextStyle::Small, kOpponentNameColor[static_cast<std::size_t>(k)], Icon::None, Align::Left);
     rivalPlaces[static_cast<std::size_t>(k)] = &label(scene, &row, "emenyposition" + std::to_string(k + 1),
@@ -342,7 +294,7 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   timesText.get<Panel>()->size = {500.0f, 240.0f};
   timesText.get<Panel>()->color = palette::card;
   timesText.get<Panel>()->icon = Icon::Clock;
-  label(scene, &timesText, "TimeUpText", {0.0f, 24.0f}, {500.0f, 70.0f}, "TIME UP!", TextStyle::Huge, palette::light);
+  label(scene, &timesText, "TimeUpText", {0.0f, 24.0f}, {500.0f, 70.0f}, "TIME UP!", TextStyle::Huge, kLight);
   Button& retry = button(scene, &timesText, "RestartTwoBtn", {150.0f, 130.0f}, {200.0f, 80.0f}, "RETRY", Icon::Play,
          palette::action, TextStyle::Title)
       .bind("Pause.RestartTwoBtn", [&pause] { pause.RestartTwoBtn(); });
@@ -351,7 +303,7 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   SceneObject& counter = hidden(scene, "CounterPanel");
   counter.add<Canvas>().sortOrder = 2;
   counter.add<CloseObts>().time = 5;
-  panel(scene, &counter, "CounterLights", {490.0f, 200.0f}, {300.0f, 180.0f}, palette::veil);
+  panel(scene, &counter, "CounterLights", {490.0f, 200.0f}, {300.0f, 180.0f}, kVeil);
   struct CounterLight {
     const char* name;
     const char* text;
@@ -359,7 +311,7 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
     glm::vec4 color;
   };
   const CounterLight lights[] = {{"Quad5", "GO!", 5, palette::good},
-                          {"Quad4", "1", 4, palette::light},
+                          {"Quad4", "1", 4, kLight},
                           {"Quad3", "2", 3, palette::action},
                           {"Quad2", "3", 2, palette::bad},
                           {"Quad1", "READY", 1, palette::text}};
@@ -378,7 +330,7 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   // --- First race: the instructions, then on to the counter ---------------------------------
   SceneObject& transparent = hidden(scene, "TransparentPanel");
   transparent.add<Canvas>().sortOrder = 3;
-  panel(scene, &transparent, "Dim", {0.0f, 0.0f}, kUiReference, palette::veil);
+  panel(scene, &transparent, "Dim", {0.0f, 0.0f}, kUiReference, kVeil);
   SceneObject& instructions = hidden(scene, "InstructionPanel", &transparent);
   instructions.add<Panel>();
   instructions.get<Panel>()->pos = {290.0f, 110.0f};
@@ -414,7 +366,7 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
 
   // --- Pause panel ----------------------------------------------------------------------------
   pauseSetting.add<Canvas>().sortOrder = 4;
-  panel(scene, &pauseSetting, "Dim", {0.0f, 0.0f}, kUiReference, palette::veil);
+  panel(scene, &pauseSetting, "Dim", {0.0f, 0.0f}, kUiReference, kVeil);
   panel(scene, &pauseSetting, "PauseCard", {390.0f, 150.0f}, {500.0f, 420.0f}, palette::card, Icon::Pause);
   label(scene, &pauseSetting, "PauseTitle", {390.0f, 170.0f}, {500.0f, 60.0f}, "PAUSED", TextStyle::Title);
   Button& resume = button(scene, &pauseSetting, "ResumeBtn", {490.0f, 250.0f}, {300.0f, 84.0f}, "RESUME", Icon::Play, palette::action,
@@ -424,9 +376,9 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   label(scene, &pauseSetting, "PauseKeys", {390.0f, 536.0f}, {500.0f, 30.0f}, "Enter resumes", TextStyle::Small,
         palette::muted);
   button(scene, &pauseSetting, "RestartBtn", {490.0f, 350.0f}, {300.0f, 84.0f}, "RESTART", Icon::None,
-         palette::button, TextStyle::Title)
+         kButton, TextStyle::Title)
       .bind("Pause.RestartBtn", [&pause] { pause.RestartBtn(); });
-  button(scene, &pauseSetting, "MenuBtn", {490.0f, 450.0f}, {300.0f, 84.0f}, "MENU", Icon::Back, palette::button,
+  button(scene, &pauseSetting, "MenuBtn", {490.0f, 450.0f}, {300.0f, 84.0f}, "MENU", Icon::Back, kButton,
          TextStyle::Title)
       .bind("Pause.MenuBtn", [&pause] { pause.MenuBtn(); });
 
@@ -449,9 +401,9 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   rmb.confirmButtons = {&instructionOk, &resume, &retry};
   // Pedals on the right, steering on the left, as on a phone held in both hands.
   SceneObject& touch = scene.create("TouchButtons", &rmbObj);
-  holdButton(scene, &touch, "Left", {40.0f, 540.0f}, {150.0f, 150.0f}, "<", palette::button, TextStyle::Huge);
-  holdButton(scene, &touch, "Right", {210.0f, 540.0f}, {150.0f, 150.0f}, ">", palette::button, TextStyle::Huge);
-  holdButton(scene, &touch, "Handbrake", {380.0f, 600.0f}, {110.0f, 90.0f}, "DRIFT", palette::button, TextStyle::Small);
+  holdButton(scene, &touch, "Left", {40.0f, 540.0f}, {150.0f, 150.0f}, "<", kButton, TextStyle::Huge);
+  holdButton(scene, &touch, "Right", {210.0f, 540.0f}, {150.0f, 150.0f}, ">", kButton, TextStyle::Huge);
+  holdButton(scene, &touch, "Handbrake", {380.0f, 600.0f}, {110.0f, 90.0f}, "DRIFT", kButton, TextStyle::Small);
   holdButton(scene, &touch, "Nitro", {880.0f, 590.0f}, {120.0f, 100.0f}, "NOS", palette::teal);
   holdButton(scene, &touch, "Brake", {1010.0f, 590.0f}, {120.0f, 100.0f}, "BRAKE", palette::bad);
   holdButton(scene, &touch, "Gas", {1140.0f, 500.0f}, {120.0f, 190.0f}, "GAS", palette::good, TextStyle::Title);
@@ -459,13 +411,13 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   // the tilt) can hold it while sliding left and right.
   SceneObject& tilt = scene.create("TiltControls", &rmbObj);
   holdButton(scene, &tilt, "Brake", {40.0f, 560.0f}, {150.0f, 130.0f}, "BRAKE", palette::bad);
-  holdButton(scene, &tilt, "Handbrake", {200.0f, 600.0f}, {110.0f, 90.0f}, "DRIFT", palette::button, TextStyle::Small);
+  holdButton(scene, &tilt, "Handbrake", {200.0f, 600.0f}, {110.0f, 90.0f}, "DRIFT", kButton, TextStyle::Small);
   holdButton(scene, &tilt, "Gas", {330.0f, 580.0f}, {620.0f, 110.0f}, "< GAS - TILT TO STEER >", palette::good,
              TextStyle::Title);
   holdButton(scene, &tilt, "Nitro", {970.0f, 590.0f}, {130.0f, 100.0f}, "NOS", palette::teal);
   SceneObject& wheel = scene.create("SteeringWheel", &rmbObj);
   slider(scene, &wheel, "Wheel", {40.0f, 420.0f}, {270.0f, 270.0f});
-  holdButton(scene, &wheel, "Handbrake", {330.0f, 600.0f}, {110.0f, 90.0f}, "DRIFT", palette::button, TextStyle::Small);
+  holdButton(scene, &wheel, "Handbrake", {330.0f, 600.0f}, {110.0f, 90.0f}, "DRIFT", kButton, TextStyle::Small);
   holdButton(scene, &wheel, "Nitro", {880.0f, 590.0f}, {120.0f, 100.0f}, "NOS", palette::teal);
   holdButton(scene, &wheel, "Brake", {1010.0f, 590.0f}, {120.0f, 100.0f}, "BRAKE", palette::bad);
   holdButton(scene, &wheel, "Gas", {1140.0f, 500.0f}, {120.0f, 190.0f}, "GAS", palette::good, TextStyle::Title);
@@ -473,7 +425,7 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   SceneObject& stick = scene.create("Joystick", &rmbObj);
   slider(scene, &stick, "StickX", {50.0f, 420.0f}, {270.0f, 270.0f});
   slider(scene, &stick, "StickY", {50.0f, 420.0f}, {270.0f, 270.0f});
-  holdButton(scene, &stick, "Handbrake", {990.0f, 600.0f}, {120.0f, 90.0f}, "DRIFT", palette::button, TextStyle::Small);
+  holdButton(scene, &stick, "Handbrake", {990.0f, 600.0f}, {120.0f, 90.0f}, "DRIFT", kButton, TextStyle::Small);
   holdButton(scene, &stick, "Nitro", {1130.0f, 560.0f}, {130.0f, 130.0f}, "NOS", palette::teal, TextStyle::Title);
   rmb.touchButtons = &touch;
   rmb.tiltControls = &tilt;
