@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/interstitial_pair.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "platform/ads/first_ad_network.h"
@@ -10,18 +11,6 @@
 #include "state/wrapping.h"
 
 namespace dr {
-
-namespace {
-
-// Balances wrap like the 32-bit integers they are, without signed overflow.
-void refill(std::shared_ptr<InterstitialAd>& slot, FirstAdNetwork& network, const std::string& adUnit,
-            const AdRequest& request) {
-  if (slot) slot->destroy();
-  slot = network.createInterstitial(adUnit);
-  slot->loadAd(request);
-}
-
-}  // namespace
 
 void admobdemo::initAdmob() {
   if (ads1) ads1->initialize(appId);
@@ -41,13 +30,7 @@ void admobdemo::update() {
 }
 
 void admobdemo::VustoAdmobCoinsAds() {
-  if (interstitial1 && interstitial1->isLoaded())
-    interstitial1->show();
-  else if (interstitial2 && interstitial2->isLoaded())
-    interstitial2->show();
-  else if (ads2 && ads2->isReady())
-    ads2->show();
-  else {
+  if (!showFirstReadySource(interstitial1, interstitial2, ads2)) {
     RequestInterstitial1();
     RequestInterstitial2();
     return;
@@ -88,11 +71,11 @@ void admobdemo::RequestBanner() {
 }
 
 void admobdemo::RequestInterstitial1() {
-  if (ads1) refill(interstitial1, *ads1, adUnitInterstitial1, CreateAdRequest());
+  if (ads1) refillInterstitial(interstitial1, *ads1, adUnitInterstitial1, CreateAdRequest());
 }
 
 void admobdemo::RequestInterstitial2() {
-  if (ads1) refill(interstitial2, *ads1, adUnitInterstitial2, CreateAdRequest());
+  if (ads1) refillInterstitial(interstitial2, *ads1, adUnitInterstitial2, CreateAdRequest());
 }
 
 AdRequest admobdemo::CreateAdRequest() const { return AdRequest::Builder().build(); }

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "ads/interstitial_pair.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/ui.h"
@@ -17,7 +18,6 @@
 namespace dr {
 
 namespace {
-
 
 constexpr std::array<const char*, 5> kOrdinals{"1st", "2nd", "3rd", "4th", "5th"};
 
@@ -66,13 +66,6 @@ char* writeGroup(char* p, int64_t v) {
   *p++ = '-';
   const uint64_t magnitude = uint64_t{0} - static_cast<uint64_t>(v);
   return fmt::format_to(p, "{:02}", magnitude);
-}
-
-void refill(std::shared_ptr<InterstitialAd>& slot, FirstAdNetwork& network, const std::string& adUnit,
-            const AdRequest& request) {
-  if (slot) slot->destroy();
-  slot = network.createInterstitial(adUnit);
-  slot->loadAd(request);
 }
 
 }  // namespace
@@ -162,13 +155,7 @@ void playerStatistics::fillRow(TextLabel* name, TextLabel* time, SceneObject* re
 }
 
 void playerStatistics::DoubleCoins() {
-  if (interstitial1 && interstitial1->isLoaded())
-    interstitial1->show();
-  else if (interstitial2 && interstitial2->isLoaded())
-    interstitial2->show();
-  else if (ads2 && ads2->isReady())
-    ads2->show();
-  else {
+  if (!showFirstReadySource(interstitial1, interstitial2, ads2)) {
     RequestInterstitial1();
     RequestInterstitial2();
     return;
@@ -182,11 +169,11 @@ void playerStatistics::DoubleCoins() {
 }
 
 void playerStatistics::RequestInterstitial1() {
-  if (ads1) refill(interstitial1, *ads1, adUnitInterstitial1, CreateAdRequest());
+  if (ads1) refillInterstitial(interstitial1, *ads1, adUnitInterstitial1, CreateAdRequest());
 }
 
 void playerStatistics::RequestInterstitial2() {
-  if (ads1) refill(interstitial2, *ads1, adUnitInterstitial2, CreateAdRequest());
+  if (ads1) refillInterstitial(interstitial2, *ads1, adUnitInterstitial2, CreateAdRequest());
 }
 
 AdRequest playerStatistics::CreateAdRequest() const { return AdRequest::Builder().build(); }
