@@ -63,6 +63,9 @@ public:
   // For hold controls (pedals, look back): press and release.
   std::vector<Binding> onDown;
   std::vector<Binding> onUp;
+  // A hold control (pedal, steering button): the view keeps `held` up to date while a pointer
+  // rests on it. Buttons with press or release bindings are hold controls too.
+  bool holdable = false;
   bool held = false;  // set by the view while a pointer holds it
 
   Button& bind(std::string name, std::function<void()> fn) {

@@ -66,13 +66,11 @@ SceneObject& hidden(Scene& s, std::string name, SceneObject* parent = nullptr) {
 }
 
 // A control held down rather than clicked: the view keeps Button::held while a pointer rests on
-// a button with press and release bindings, and the mobile controls read that flag each frame,
-// so the press and release themselves have nothing more to do.
+// it, and the mobile controls read that flag each frame.
 Button& holdButton(Scene& s, SceneObject* parent, std::string name, glm::vec2 pos, glm::vec2 size, std::string text,
                    glm::vec4 color, TextStyle style = TextStyle::Body) {
   Button& b = button(s, parent, std::move(name), pos, size, std::move(text), Icon::None, color, style);
-  b.onDown.push_back({"RMB.hold", [] {}});
-  b.onUp.push_back({"RMB.release", [] {}});
+  b.holdable = true;
   return b;
 }
 

@@ -248,7 +248,7 @@ void UiDrawer::drawButton(ImDrawList* dl, Button& btn, ImVec2 a, ImVec2 b, bool 
   bool usable = interactive && btn.interactable;
   if (released && usable && !covered) engine_.click(btn.object());
 
-  bool hold = !btn.onDown.empty() || !btn.onUp.empty();
+  bool hold = btn.holdable || !btn.onDown.empty() || !btn.onUp.empty();
   if (hold && usable) {
     bool pressed = std::any_of(pointers.begin(), pointers.end(),
                                [&](glm::vec2 p) { return inside(p, a, b) && topmostAt(p) == &btn; });
