@@ -13,7 +13,7 @@ namespace dr {
 namespace {
 constexpr float kFirstLevelPace = 0.84f;
 constexpr float kLevel30Pace = 1.0f;
-constexpr float kLastLevelPace = 1.05f;
+constexpr float kLastLevelPace = 1.3f;
 constexpr float kVariation = 0.025f;
 }  // namespace
 
