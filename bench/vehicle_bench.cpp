@@ -1,6 +1,7 @@
 // One 0.02 s physics step of a race: five quads driving on a heightfield among 65 trigger
 // volumes (checkpoints and coins), trigger events included.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <cmath>
 #include <vector>
@@ -23,7 +24,7 @@ void buildRace(Scene& s) {
     for (int x = 0; x < n; ++x) h[static_cast<std::size_t>(z) * n + x] = 1.5f * std::sin(x * 0.05f) * std::cos(z * 0.04f);
   PhysicsWorld::of(s).addHeightfield(std::move(h), n, n, 2.0f, {-500, 0, -500});
   for (int k = 0; k < 65; ++k) {
-    auto& t = s.create("T" + std::to_string(k));
+    auto& t = s.create(fmt::format("T{}", k));
     t.tag = k < 5 ? "checkpoint" : "coin";
     t.localPosition = {-8.0f + (k % 5) * 4.0f, 1.0f, -200.0f + (k / 5) * 25.0f};
     if (k < 5) {
@@ -37,7 +38,7 @@ void buildRace(Scene& s) {
     }
   }
   for (int k = 0; k < 5; ++k) {
-    auto& o = s.create("Quad" + std::to_string(k));
+    auto& o = s.create(fmt::format("Quad{}", k));
     o.localPosition = {-8.0f + k * 4.0f, 2.0f, -240.0f};
     auto& v = o.add<VehicleController>();
     v.tuning = playerVehicleTuning(k);

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,10 +53,18 @@ struct MeshData {
   std::vector<Chunk> chunks;
 };
 
-// Gives the Renderer on the same object its mesh when `Renderer::mesh` is empty.
+// Gives the Renderer on the same object its mesh when `Renderer::mesh` is empty. A builder may
+// hand over a maker instead of the mesh: it runs the first time something draws the object, so
+// runs without a view never pay for meshes nobody sees.
 class MeshFilter : public Component {
 public:
   std::shared_ptr<const MeshData> mesh;
+  std::function<std::shared_ptr<const MeshData>()> make;
+
+  const std::shared_ptr<const MeshData>& data() {
+    if (!mesh && make) mesh = make();
+    return mesh;
+  }
 };
 
 class Camera : public Component {

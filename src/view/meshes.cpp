@@ -100,6 +100,8 @@ public:
       }
   }
 
+  ViewMesh& mesh() { return m_; }
+
 private:
   static glm::vec2 planarUv(const glm::vec3& p, const glm::vec3& n) {
     glm::vec3 a = glm::abs(n);
@@ -264,42 +266,41 @@ void rock(Builder& b) {
     }
 }
 
-// A unit block (x, z in -0.5..0.5, y in 0..1) that the scene scales to the building's size;
-// the window grid is made for that size so windows stay window-sized. Some glow at night.
+// A unit block (x, z in -0.5..0.5, y in 0..1) that the scene scales to the building's size.
+// The windows are the "building_windows" texture, not geometry: each facade's UVs span one
+// texture cell per window column and storey (kWindowCellsPerTexture cells to the texture), so
+// windows stay window-sized whatever the block's size, for twelve triangles a building. The
+// facade glows where the texture's alpha marks a lit room.
 void building(Builder& b, int colsX, int colsZ, int storeys) {
-  b.color = glm::vec4(0.78f, 0.72f, 0.64f, 1.0f);
-  b.box({0, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
-  b.color = fixed(0.30f, 0.28f, 0.27f);
-  b.box({0, 1.0f, 0}, {0.51f, 0.012f, 0.51f});  // roof ledge
-  const float rowH = 1.0f / storeys;
-  for (int side = 0; side < 4; ++side) {
-    bool alongX = side < 2;
-    float sgn = (side % 2) ? 1.0f : -1.0f;
-    int cols = alongX ? colsX : colsZ;
-    float colW = 1.0f / cols;
-    for (int s = 0; s < storeys; ++s)
-      for (int c = 0; c < cols; ++c) {
-        float u = -0.5f + (c + 0.5f) * colW;
-        float y0 = s * rowH + rowH * 0.3f, y1 = s * rowH + rowH * 0.8f;
-        float hw = colW * 0.28f;
-        bool lit = hash01(side * 977 + s * 131 + c * 7 + colsX * 3 + storeys) > 0.4f;
-        b.color = lit ? fixed(1.0f, 0.85f, 0.5f) : fixed(0.16f, 0.20f, 0.26f);
-        b.emissive = lit ? 1.0f : 0.0f;
-        const float out = 0.502f;
-        if (alongX) {
-          float z = sgn * out;
-          glm::vec3 p0{u - hw, y0, z}, p1{u + hw, y0, z}, p2{u + hw, y1, z}, p3{u - hw, y1, z};
-          if (sgn > 0) b.quad(p0, p1, p2, p3);
-          else b.quad(p1, p0, p3, p2);
-        } else {
-          float x = sgn * out;
-          glm::vec3 p0{x, y0, u - hw}, p1{x, y0, u + hw}, p2{x, y1, u + hw}, p3{x, y1, u - hw};
-          if (sgn > 0) b.quad(p1, p0, p3, p2);
-          else b.quad(p0, p1, p2, p3);
-        }
-      }
-  }
+  const float cell = 1.0f / kWindowCellsPerTexture;
+  auto facade = [&](glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, int cols) {
+    auto base = static_cast<uint32_t>(b.mesh().vertices.size());
+    b.quad(p0, p1, p2, p3);
+    // quad() makes (p0 p1 p2) and (p0 p2 p3): put the grid's corners back on them.
+    const glm::vec2 uv[4] = {{0, 0}, {cols * cell, 0}, {cols * cell, storeys * cell}, {0, storeys * cell}};
+    const int corner[6] = {0, 1, 2, 0, 2, 3};
+    for (int k = 0; k < 6 && base + k < b.mesh().vertices.size(); ++k) b.mesh().vertices[base + k].uv = uv[corner[k]];
+  };
+  b.color = glm::vec4(1.0f, 1.0f, 1.0f, 1.0f);
+  b.emissive = 1.0f;
+  const float h = 0.5f;
+  glm::vec3 p[8];
+  for (int i = 0; i < 8; ++i) p[i] = glm::vec3((i & 1) ? h : -h, (i & 2) ? 1.0f : 0.0f, (i & 4) ? h : -h);
+  facade(p[1], p[0], p[2], p[3], colsX);  // -z
+  facade(p[4], p[5], p[7], p[6], colsX);  // +z
+  facade(p[0], p[4], p[6], p[2], colsZ);  // -x
+  facade(p[5], p[1], p[3], p[7], colsZ);  // +x
+  // Roof with a darker ledge; its UVs sit on plain wall in the texture's corner.
   b.emissive = 0.0f;
+  auto flat = [&](auto&& emit) {
+    auto base = static_cast<uint32_t>(b.mesh().vertices.size());
+    emit();
+    for (std::size_t k = base; k < b.mesh().vertices.size(); ++k) b.mesh().vertices[k].uv = glm::vec2(cell * 0.05f);
+  };
+  b.color = glm::vec4(0.55f, 0.54f, 0.52f, 0.5f);
+  flat([&] { b.quad(p[2], p[6], p[7], p[3]); });
+  b.color = fixed(0.30f, 0.28f, 0.27f);
+  flat([&] { b.box({0, 1.0f, 0}, {0.51f, 0.012f, 0.51f}); });
 }
 
 // A 7 m pole with an arm over the road (+Z); the lamp head glows.
@@ -315,10 +316,11 @@ void streetLight(Builder& b) {
   b.emissive = 0.0f;
 }
 
-// A soft halo cone under a lamp head, drawn additively: bright at the lamp, fading out.
+// A soft halo cone under a lamp head, drawn additively: bright at the lamp, fading out. Its
+// origin is the lamp head (the point light's place), the ground about 7 m below.
 void lampGlow(ViewMesh& m) {
   const int seg = 16;
-  const glm::vec3 top{0, 6.8f, 1.8f};
+  const glm::vec3 top{0, -0.15f, 0};
   const float h = 6.7f, r = 3.2f;
   auto base = static_cast<uint32_t>(m.vertices.size());
   m.vertices.push_back({top, {0, -1, 0}, {0, 0}, {1.0f, 0.85f, 0.55f, 0.0f}, 0.35f});

@@ -39,8 +39,11 @@ inline constexpr float kWheelMeshRadiusM = 0.36f;
 std::vector<std::string_view> proceduralMeshNames();
 std::optional<ViewMesh> buildProceduralMesh(std::string_view name);
 
-// A unit "building" block with a window grid for a building of that many columns a side and
-// storeys (the renderer picks them from the object's scale).
+// Window cells across (and down) the "building_windows" texture.
+inline constexpr int kWindowCellsPerTexture = 8;
+
+// A unit "building" block whose facades show a window grid of that many columns a side and
+// storeys (the renderer picks them from the object's scale) through the window texture.
 ViewMesh buildBuildingMesh(int colsX, int colsZ, int storeys);
 
 // Nitro flame behind an exhaust, pointing down -Z from the origin; unit length.

@@ -6,11 +6,11 @@ namespace dr {
 
 QualitySettings qualitySettings(int level) {
   static constexpr QualitySettings kLevels[] = {
-      {0.50f, 160.0f, ShadowKind::None, 0, 0, 4},
-      {0.70f, 250.0f, ShadowKind::Blob, 0, 0, 6},
-      {0.85f, 380.0f, ShadowKind::Blob, 0, 0, 8},
-      {1.00f, 600.0f, ShadowKind::Map, 1024, 2, 12},
-      {1.00f, 900.0f, ShadowKind::Map, 2048, 4, 16},
+      {0.50f, 150.0f, ShadowKind::None, 0, false, 3},
+      {0.70f, 230.0f, ShadowKind::Blob, 0, false, 4},
+      {0.85f, 330.0f, ShadowKind::Blob, 0, false, 6},
+      {1.00f, 500.0f, ShadowKind::Map, 1024, true, 8},
+      {1.00f, 800.0f, ShadowKind::Map, 2048, true, 12},
   };
   return kLevels[std::clamp(level, 0, 4)];
 }

@@ -9,7 +9,7 @@ struct QualitySettings {
   float drawDistanceM = 400.0f;
   ShadowKind shadows = ShadowKind::Blob;
   int shadowMapSize = 0;
-  int msaaSamples = 0;
+  bool fxaa = false;  // post-process edge smoothing; multisampling costs a software rasteriser far more
   int maxPointLights = 8;
 };
 

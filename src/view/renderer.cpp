@@ -110,8 +110,8 @@ bool SceneRenderer::init() {
     p.id = buildProgram(surfaceShader(modes[i % 4], i >= 4), "surface");
     if (!p.id) return false;
     auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
-    p.u = {loc("uModel"), loc("uViewProj"), loc("uLightViewProj"), loc("uTexOffset"), loc("uUvScale"), loc("uTex"),
-           loc("uShadowMap"), loc("uShadowTexel"), loc("uTint"), loc("uSunDir"), loc("uSunColor"), loc("uSkyAmbient"),
+    p.u = {loc("uModel"), loc("uViewProj"), loc("uLightViewProj"), loc("uTexOffset"), loc("uTex"),
+           loc("uShadowMap"), loc("uTint"), loc("uSunDir"), loc("uSunColor"), loc("uSkyAmbient"),
            loc("uGroundAmbient"), loc("uFogColor"), loc("uFogDensity"), loc("uCamPos"), loc("uNightGlow"),
            loc("uPointCount"), loc("uPointPosRange"), loc("uPointColor")};
     glUseProgram(p.id);
@@ -127,6 +127,11 @@ bool SceneRenderer::init() {
   depthProgram_ = buildProgram(depthShader(), "depth");
   if (!depthProgram_) return false;
   depthModel_ = glGetUniformLocation(depthProgram_, "uModel");
+  fxaaProgram_ = buildProgram(fxaaShader(), "fxaa");
+  if (!fxaaProgram_) return false;
+  fxaaTexel_ = glGetUniformLocation(fxaaProgram_, "uTexel");
+  glUseProgram(fxaaProgram_);
+  glUniform1i(glGetUniformLocation(fxaaProgram_, "uScene"), 0);
   depthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
   glUseProgram(0);
   glGenVertexArrays(1, &emptyVao_);
@@ -152,6 +157,7 @@ bool SceneRenderer::init() {
     textures_.emplace(std::string(name), t);
   }
   glBindTexture(GL_TEXTURE_2D, 0);
+  buildingTexture_ = textures_.at("building_windows");
 
   // Skid marks: four vertices per segment, indices fixed once.
   skidVertices_.resize(SkidmarkManager::kMaxSegments * 4);
@@ -200,11 +206,13 @@ void SceneRenderer::shutdown() {
   glDeleteBuffers(2, bufs);
   glDeleteVertexArrays(1, &skidVao_);
   glDeleteVertexArrays(1, &emptyVao_);
-  GLuint fbos[] = {sceneFbo_, resolveFbo_, shadowFbo_};
-  glDeleteFramebuffers(3, fbos);
-  GLuint rbos[] = {sceneColor_, sceneDepth_, resolveColor_};
-  glDeleteRenderbuffers(3, rbos);
-  glDeleteTextures(1, &shadowTex_);
+  GLuint fbos[] = {sceneFbo_, shadowFbo_};
+  glDeleteFramebuffers(2, fbos);
+  glDeleteRenderbuffers(1, &sceneDepth_);
+  GLuint texs[] = {sceneColor_, shadowTex_};
+  glDeleteTextures(2, texs);
+  glDeleteProgram(fxaaProgram_);
+  fxaaProgram_ = 0;
   for (Program& p : surface_) {
     glDeleteProgram(p.id);
     p = Program{};
@@ -215,8 +223,8 @@ void SceneRenderer::shutdown() {
   }
   glDeleteProgram(depthProgram_);
   depthProgram_ = 0;
-  sceneFbo_ = resolveFbo_ = shadowFbo_ = 0;
-  targetSamples_ = -1;
+  sceneFbo_ = shadowFbo_ = sceneColor_ = sceneDepth_ = shadowTex_ = 0;
+  targetSize_ = glm::ivec2(0);
   shadowSize_ = 0;
 }
 
@@ -239,15 +247,17 @@ const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const Renderer& r, const Sc
     if (it != procedural_.end()) return &it->second;
   }
   auto* mf = o.get<MeshFilter>();
-  if (!mf || !mf->mesh || mf->mesh->indices.empty()) return nullptr;
-  const MeshData* key = mf->mesh.get();
+  if (!mf) return nullptr;
+  const std::shared_ptr<const MeshData>& source = mf->data();
+  if (!source || source->indices.empty()) return nullptr;
+  const MeshData* key = source.get();
   auto it = uploaded_.find(key);
   if (it != uploaded_.end()) {
     if (!it->second.source.expired()) return &it->second;
     release(it->second);  // an old mesh's address reused by a new one
     uploaded_.erase(it);
   }
-  const MeshData& d = *mf->mesh;
+  const MeshData& d = *source;
   GpuMesh g;
   glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
@@ -273,7 +283,7 @@ const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const Renderer& r, const Sc
     }
   }
   g.chunks = d.chunks;
-  g.source = mf->mesh;
+  g.source = source;
   return &uploaded_.emplace(key, std::move(g)).first->second;
 }
 
@@ -311,7 +321,16 @@ void SceneRenderer::collect(Scene& scene, const glm::vec3& /*unused*/, float tim
         if (r->mesh == "coin") model = glm::rotate(model, timeS * 2.5f, glm::vec3(0, 1, 0));
         glm::vec4 tint = r->materials.empty() ? glm::vec4(1.0f) : r->materials.front().color;
         glm::vec2 off = r->materials.empty() ? glm::vec2(0.0f) : r->materials.front().mainTexOffset;
-        DrawItem item{m, model, tint, off, textureFor(r->materials), r->castShadows, !m->chunks.empty()};
+        GLuint tex = textureFor(r->materials);
+        if (r->mesh == "building") {
+          // Each block starts its window pattern at its own cell, so neighbours differ.
+          tex = buildingTexture_;
+          glm::ivec2 cell = glm::ivec2(glm::floor(glm::vec2(model[3].x, model[3].z) * 0.37f));
+          uint32_t h = static_cast<uint32_t>(cell.x) * 73856093u ^ static_cast<uint32_t>(cell.y) * 19349663u;
+          off = glm::vec2(static_cast<float>(h % kWindowCellsPerTexture), static_cast<float>((h >> 8) % kWindowCellsPerTexture)) /
+                static_cast<float>(kWindowCellsPerTexture);
+        }
+        DrawItem item{m, model, tint, off, tex, r->castShadows, !m->chunks.empty()};
         (m->glow ? glows_ : opaque_).push_back(item);
         if (r->mesh == "quad_bike" && !vehicleOf(&o)) {
           // A quad on show (garage, podium): wheels where the controller would put them.
@@ -366,31 +385,29 @@ void SceneRenderer::collect(Scene& scene, const glm::vec3& /*unused*/, float tim
   }
 }
 
-void SceneRenderer::ensureTargets(glm::ivec2 size, int samples) {
-  if (size == targetSize_ && samples == targetSamples_) return;
+void SceneRenderer::ensureTargets(glm::ivec2 size) {
+  if (size == targetSize_) return;
   if (!sceneFbo_) {
     glGenFramebuffers(1, &sceneFbo_);
-    glGenRenderbuffers(1, &sceneColor_);
+    glGenTextures(1, &sceneColor_);
     glGenRenderbuffers(1, &sceneDepth_);
-    glGenFramebuffers(1, &resolveFbo_);
-    glGenRenderbuffers(1, &resolveColor_);
   }
-  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    Log::error("view: the scene framebuffer ({}x{}, {} samples) is incomplete", size.x, size.y, samples);
-  glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    Log::error("view: the scene framebuffer ({}x{}) is incomplete", size.x, size.y);
   targetSize_ = size;
-  targetSamples_ = samples;
 }
 
 void SceneRenderer::ensureShadowMap(int size) {
@@ -476,6 +493,10 @@ void SceneRenderer::updateSkidMarks() {
   }
   if (!n) return;
   glBindBuffer(GL_ARRAY_BUFFER, skidVbo_);
+  // A fresh store each frame: writing into the one the last frame still draws from would make
+  // the driver wait for that frame to finish.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skidVertices_.size() * sizeof(ViewVertex)), nullptr,
+               GL_DYNAMIC_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * 4 * sizeof(ViewVertex)), skidVertices_.data());
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   skidIndexCount_ = static_cast<GLsizei>(n * 6);
@@ -506,7 +527,7 @@ void SceneRenderer::drawShadowPass(const glm::mat4& lightViewProj) {
 
 void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLuint target, float timeS) {
   stats_ = {};
-  const QualitySettings q = qualitySettings(quality);
+  QualitySettings q = qualitySettings(quality);
   glm::ivec2 size = glm::max(glm::ivec2(1), glm::ivec2(glm::vec2(targetSize) * q.resolutionScale + 0.5f));
 
   if (&scene != lastScene_) {
@@ -587,29 +608,17 @@ void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLu
   }
 
   // Main pass.
-  ensureTargets(size, q.msaaSamples);
+  ensureTargets(size);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
   glViewport(0, 0, size.x, size.y);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  // Colour too: the sky no longer paints every pixel, and last frame's glows must not add up.
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
 
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  const int skyIndex = sky.night ? 1 : 0;
-  const SkyUniforms& su = skyU_[skyIndex];
-  glUseProgram(sky_[skyIndex]);
-  glm::mat4 invVp = glm::inverse(viewProj);
-  glUniformMatrix4fv(su.invViewProj, 1, GL_FALSE, glm::value_ptr(invVp));
-  glUniform3fv(su.zenith, 1, glm::value_ptr(sky.zenith));
-  glUniform3fv(su.horizon, 1, glm::value_ptr(sky.horizon));
-  glUniform3fv(su.fogColor, 1, glm::value_ptr(sky.fog));
-  glUniform3fv(su.sunDir, 1, glm::value_ptr(sunDir_));
-  glUniform1f(su.time, timeS);
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -622,7 +631,6 @@ void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLu
     u = &p.u;
     glUniformMatrix4fv(u->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(u->lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform1f(u->uvScale, 1.0f);
     glUniform3fv(u->sunDir, 1, glm::value_ptr(sunDir_));
     glUniform3fv(u->sunColor, 1, glm::value_ptr(sunColor_));
     glUniform3fv(u->skyAmbient, 1, glm::value_ptr(skyAmb));
@@ -634,7 +642,6 @@ void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLu
     glUniform1i(u->pointCount, nLights);
     glUniform4fv(u->pointPosRange, 16, glm::value_ptr(lightPos[0]));
     glUniform3fv(u->pointColor, 16, glm::value_ptr(lightCol[0]));
-    glUniform1f(u->shadowTexel, mapped ? 1.0f / static_cast<float>(q.shadowMapSize) : 0.0f);
   };
   useProgram(mapped ? SurfaceMode::LitShadowed : SurfaceMode::Lit);
   glActiveTexture(GL_TEXTURE1);
@@ -671,6 +678,22 @@ void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLu
   }
   std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey < b.sortKey; });
   drawItems(opaque_);
+
+  // The sky after the opaque scene, at the far plane: its clouds and stars are worked out only
+  // for the pixels nothing covers.
+  glDepthMask(GL_FALSE);
+  const int skyIndex = sky.night ? 1 : 0;
+  const SkyUniforms& su = skyU_[skyIndex];
+  glUseProgram(sky_[skyIndex]);
+  glm::mat4 invVp = glm::inverse(viewProj);
+  glUniformMatrix4fv(su.invViewProj, 1, GL_FALSE, glm::value_ptr(invVp));
+  glUniform3fv(su.zenith, 1, glm::value_ptr(sky.zenith));
+  glUniform3fv(su.horizon, 1, glm::value_ptr(sky.horizon));
+  glUniform3fv(su.fogColor, 1, glm::value_ptr(sky.fog));
+  glUniform3fv(su.sunDir, 1, glm::value_ptr(sunDir_));
+  glUniform1f(su.time, timeS);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
 
   // Ground decals: blob shadows and skid marks.
   glEnable(GL_BLEND);
@@ -717,18 +740,26 @@ void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLu
   glBindVertexArray(0);
   glUseProgram(0);
 
-  // Resolve and scale up to the target.
-  GLuint src = sceneFbo_;
-  if (q.msaaSamples > 0) {
+  // Scale up to the target, smoothing edges on the way where the level asks for it.
+  if (q.fxaa) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, targetSize.x, targetSize.y);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(fxaaProgram_);
+    glUniform2f(fxaaTexel_, 1.0f / static_cast<float>(size.x), 1.0f / static_cast<float>(size.y));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+  } else {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    src = resolveFbo_;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, targetSize.x, targetSize.y, GL_COLOR_BUFFER_BIT,
+                      size == targetSize ? GL_NEAREST : GL_LINEAR);
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-  glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, targetSize.x, targetSize.y, GL_COLOR_BUFFER_BIT,
-                    size == targetSize ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, targetSize.x, targetSize.y);
 }

@@ -84,7 +84,7 @@ private:
   void collect(Scene& scene, const glm::vec3& camPos, float timeS);
   const GpuMesh* meshFor(const Renderer& r, const SceneObject& o);
   GLuint textureFor(const std::vector<Material>& materials);
-  void ensureTargets(glm::ivec2 size, int samples);
+  void ensureTargets(glm::ivec2 size);
   void ensureShadowMap(int size);
   void drawMesh(const GpuMesh& m, const glm::mat4& model, const Frustum* frustum, const glm::vec3& camPos,
                 float drawDistanceM);
@@ -101,6 +101,7 @@ private:
   std::map<std::string, GLuint, std::less<>> textures_;
   std::unordered_map<std::string, GLuint> materialTextures_;  // material name -> texture, cached
   GpuMesh flame_, blob_;
+  GLuint buildingTexture_ = 0;
 
   // Skid marks: one dynamic buffer, filled in place each frame.
   GLuint skidVao_ = 0, skidVbo_ = 0, skidIbo_ = 0;
@@ -108,11 +109,11 @@ private:
   GLsizei skidIndexCount_ = 0;
   const SkidmarkManager* skids_ = nullptr;
 
-  // Offscreen targets at the scaled resolution.
+  // Offscreen target at the scaled resolution; its colour is a texture for the FXAA pass.
   GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
-  GLuint resolveFbo_ = 0, resolveColor_ = 0;
   glm::ivec2 targetSize_{0};
-  int targetSamples_ = -1;
+  GLuint fxaaProgram_ = 0;
+  GLint fxaaTexel_ = -1;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
 
@@ -129,7 +130,7 @@ private:
   RenderStats stats_;
 
   struct Uniforms {
-    GLint model, viewProj, lightViewProj, texOffset, uvScale, tex, shadowMap, shadowTexel, tint, sunDir, sunColor,
+    GLint model, viewProj, lightViewProj, texOffset, tex, shadowMap, tint, sunDir, sunColor,
         skyAmbient, groundAmbient, fogColor, fogDensity, camPos, nightGlow, pointCount, pointPosRange, pointColor;
   };
   struct Program {

@@ -7,6 +7,10 @@
 namespace dr {
 namespace {
 
+// Lighting is worked out per vertex wherever it can be: the meshes are flat-shaded with a normal
+// per face, so the sun and the sky's ambient are the same at every pixel of a triangle, and the
+// software rasteriser shades pixels on the CPU. Only the street lights' pools (night) and the
+// shadow map are looked up per pixel.
 constexpr const char* kSurfaceVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -17,91 +21,114 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec2 uTexOffset;
-uniform float uUvScale;
+uniform vec4 uTint;
 uniform vec3 uCamPos;
 uniform float uFogDensity;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform float uNightGlow;
+out vec2 vUv;
+out vec3 vAlbedo;
 out float vFog;
+#if MODE == 0
+out vec3 vAmbient;
+out vec3 vSun;
+out vec3 vGlow;
+#endif
+#if SHADOWS
+out vec3 vShadowPos;
+#endif
+#if POINT_LIGHTS
 out vec3 vPosWS;
 out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out float vEmissive;
-out vec4 vShadowPos;
+#endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
-  vPosWS = w.xyz;
-  vNormal = mat3(uModel) * aNormal;
-  vUv = aUv * uUvScale + uTexOffset;
-  vColor = aColor;
-  vEmissive = aEmissive;
-  vShadowPos = uLightViewProj * w;
+  vUv = aUv + uTexOffset;
   vFog = 1.0 - exp(-uFogDensity * length(uCamPos - w.xyz));
+#if MODE == 1
+  vAlbedo = aColor.rgb * uTint.rgb * aEmissive * uTint.a;
+#elif MODE == 2
+  vAlbedo = aColor.rgb * uTint.rgb;
+  vUv = vec2(aColor.a * uTint.a, 0.0);
+#else
+  vAlbedo = aColor.rgb * mix(vec3(1.0), uTint.rgb, aColor.a);
+  vec3 n = normalize(mat3(uModel) * aNormal);
+  if (dot(n, uCamPos - w.xyz) < 0.0) n = -n;
+  vSun = uSunColor * max(dot(n, uSunDir), 0.0);
+  vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vGlow = aColor.rgb * aEmissive * uNightGlow;
+#if SHADOWS
+  vec4 sp = uLightViewProj * w;
+  vShadowPos = sp.xyz / sp.w * 0.5 + 0.5;
+  vShadowPos.z -= 0.0015 + 0.002 * (1.0 - max(dot(n, uSunDir), 0.0));
+#endif
+#if POINT_LIGHTS
+  vPosWS = w.xyz;
+  vNormal = n;
+#endif
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
 constexpr const char* kSurfaceFs = R"(#version 330 core
+in vec2 vUv;
+in vec3 vAlbedo;
+in float vFog;
+#if MODE == 0
+in vec3 vAmbient;
+in vec3 vSun;
+in vec3 vGlow;
+#endif
+#if SHADOWS
+in vec3 vShadowPos;
+#endif
+#if POINT_LIGHTS
 in vec3 vPosWS;
 in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in float vEmissive;
-in vec4 vShadowPos;
-in float vFog;
-uniform sampler2D uTex;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
-uniform vec4 uTint;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
-uniform vec3 uFogColor;
-uniform vec3 uCamPos;
-uniform float uNightGlow;
 uniform int uPointCount;
 uniform vec4 uPointPosRange[16];
 uniform vec3 uPointColor[16];
+#endif
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uFogColor;
 out vec4 fragColor;
 
-float shadowAt(vec3 n) {
-  vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
-  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  float bias = 0.0015 + 0.002 * (1.0 - max(dot(n, uSunDir), 0.0));
-  float s = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    vec2 o = vec2((i & 1) == 0 ? -0.5 : 0.5, i < 2 ? -0.5 : 0.5) * uShadowTexel * 1.5;
-    s += texture(uShadowMap, vec3(p.xy + o, p.z - bias));
-  }
-  return s * 0.25;
-}
-
 void main() {
-  float fog = vFog;
 #if MODE == 1
-  vec3 g = vColor.rgb * uTint.rgb * vEmissive * uTint.a * (1.0 - fog);
-  fragColor = vec4(g, 1.0);
+  fragColor = vec4(vAlbedo * (1.0 - vFog), 1.0);
 #elif MODE == 2
-  fragColor = vec4(vColor.rgb * uTint.rgb, vColor.a * uTint.a * (1.0 - fog));
+  fragColor = vec4(vAlbedo, vUv.x * (1.0 - vFog));
 #else
-  vec3 albedo = vColor.rgb * mix(vec3(1.0), uTint.rgb, vColor.a) * texture(uTex, vUv).rgb;
-  vec3 n = normalize(vNormal);
-  if (dot(n, uCamPos - vPosWS) < 0.0) n = -n;
-  float sun = max(dot(n, uSunDir), 0.0);
+  // The texture's alpha says which texels give off the part's glow (lit windows); plain surfaces
+  // are opaque white there.
+  vec4 t = texture(uTex, vUv);
+  vec3 sun = vSun;
 #if SHADOWS
-  sun *= shadowAt(n);
+  // One linear compare: the sampler filters four depth texels, a soft edge for free.
+  if (all(greaterThan(vShadowPos, vec3(0.0))) && all(lessThan(vShadowPos, vec3(1.0))))
+    sun *= texture(uShadowMap, vShadowPos);
 #endif
-  vec3 light = uSunColor * sun + mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 light = sun + vAmbient;
 #if POINT_LIGHTS
+  vec3 n = normalize(vNormal);
   for (int i = 0; i < uPointCount; ++i) {
     vec3 l = uPointPosRange[i].xyz - vPosWS;
-    float d = length(l);
-    float att = clamp(1.0 - d / uPointPosRange[i].w, 0.0, 1.0);
-    light += uPointColor[i] * (att * att) * (0.25 + 0.75 * max(dot(n, l / max(d, 1e-3)), 0.0));
+    float d2 = dot(l, l);
+    float r = uPointPosRange[i].w;
+    if (d2 < r * r) {
+      float d = sqrt(d2);
+      float att = 1.0 - d / r;
+      light += uPointColor[i] * (att * att) * (0.25 + 0.75 * max(dot(n, l) / max(d, 1e-3), 0.0));
+    }
   }
 #endif
-  vec3 c = albedo * light + vColor.rgb * vEmissive * uNightGlow;
-  fragColor = vec4(mix(c, uFogColor, fog), 1.0);
+  vec3 c = vAlbedo * t.rgb * light + vGlow * t.rgb * t.a;
+  fragColor = vec4(mix(c, uFogColor, vFog), 1.0);
 #endif
 }
 )";
@@ -111,6 +138,7 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
   vNdc = p;
+  // At the far plane: drawn after the scene, only the pixels nothing covers are shaded.
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -165,6 +193,40 @@ void main() {
 }
 )";
 
+// FXAA, the cheap form: the local luma gradient picks an edge direction, and two or four taps
+// along it blend the staircase away. A dozen texture reads a pixel, far less than multisampling
+// costs a software rasteriser. Also scales the scene up to the window.
+constexpr const char* kFxaaFs = R"(#version 330 core
+in vec2 vNdc;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec2 uv = vNdc * 0.5 + 0.5;
+  vec3 rgbM = texture(uScene, uv).rgb;
+  float lNW = luma(texture(uScene, uv + vec2(-1.0, -1.0) * uTexel).rgb);
+  float lNE = luma(texture(uScene, uv + vec2(1.0, -1.0) * uTexel).rgb);
+  float lSW = luma(texture(uScene, uv + vec2(-1.0, 1.0) * uTexel).rgb);
+  float lSE = luma(texture(uScene, uv + vec2(1.0, 1.0) * uTexel).rgb);
+  float lM = luma(rgbM);
+  float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+  float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+  if (lMax - lMin < max(0.05, lMax * 0.125)) {
+    fragColor = vec4(rgbM, 1.0);
+    return;
+  }
+  vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+  float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+  float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * rcpMin, vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 a = 0.5 * (texture(uScene, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+  vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
+  float lB = luma(b);
+  fragColor = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);
+}
+)";
+
 constexpr const char* kDepthVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
@@ -210,12 +272,13 @@ ShaderSources surfaceShader(SurfaceMode mode, bool pointLights) {
   std::string d = "#define MODE " + std::to_string(m) + "\n#define SHADOWS " +
                   std::to_string(mode == SurfaceMode::LitShadowed ? 1 : 0) + "\n#define POINT_LIGHTS " +
                   (pointLights ? "1" : "0") + "\n";
-  return {kSurfaceVs, withDefines(kSurfaceFs, d)};
+  return {withDefines(kSurfaceVs, d), withDefines(kSurfaceFs, d)};
 }
 ShaderSources skyShader(bool night) {
   return {kSkyVs, withDefines(kSkyFs, std::string("#define NIGHT ") + (night ? "1" : "0") + "\n")};
 }
 ShaderSources depthShader() { return {kDepthVs, kDepthFs}; }
+ShaderSources fxaaShader() { return {kSkyVs, kFxaaFs}; }
 
 GLuint buildProgram(const ShaderSources& src, std::string_view label) {
   GLuint vs = compile(GL_VERTEX_SHADER, src.vertex, label);

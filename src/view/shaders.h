@@ -24,6 +24,8 @@ ShaderSources surfaceShader(SurfaceMode mode, bool pointLights);
 ShaderSources skyShader(bool night);
 // Depth only, for the sun's shadow map.
 ShaderSources depthShader();
+// Edge smoothing of the finished scene while it is scaled to the window.
+ShaderSources fxaaShader();
 
 // Returns 0 and logs the compiler's message on failure.
 GLuint buildProgram(const ShaderSources& src, std::string_view label);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "view/meshes.h"
+
 namespace dr {
 namespace {
 
@@ -38,6 +40,30 @@ float fbm(float u, float v, int baseFreq, int octaves, uint32_t seed) {
     f *= 2;
   }
   return sum / norm;
+}
+
+// Facade cells, one window each (see buildBuildingMesh): plaster with a window; alpha marks the
+// rooms that are lit, which glow after dark. Which are lit is random per cell, so a building
+// shows a pattern kWindowCellsPerTexture cells wide before it repeats.
+glm::vec4 facadeTexel(float u, float v, int x, int y) {
+  float grain = (hash2(x, y, 41) & 0xff) / 255.0f;
+  int cx = static_cast<int>(u * kWindowCellsPerTexture), cy = static_cast<int>(v * kWindowCellsPerTexture);
+  float fu = u * kWindowCellsPerTexture - cx, fv = v * kWindowCellsPerTexture - cy;
+  float stain = fbm(u, v, 4, 3, 43);
+  glm::vec3 wall = glm::mix(glm::vec3(0.70f, 0.65f, 0.58f), glm::vec3(0.84f, 0.79f, 0.71f), stain) * (0.94f + 0.08f * grain);
+  if (fv < 0.06f) wall *= 0.82f;  // a band between storeys
+  const float x0 = 0.22f, x1 = 0.78f, y0 = 0.28f, y1 = 0.80f, frame = 0.035f;
+  bool inFrame = fu > x0 - frame && fu < x1 + frame && fv > y0 - frame && fv < y1 + frame;
+  bool inGlass = fu > x0 && fu < x1 && fv > y0 && fv < y1;
+  if (!inFrame) return glm::vec4(wall, 0.0f);
+  if (!inGlass) return glm::vec4(wall * 0.55f, 0.0f);
+  bool lit = (hash2(cx, cy, 47) & 0xffu) > 102u;
+  if (lit) {
+    float blind = fv > y1 - 0.12f ? 0.75f : 1.0f;  // a blind half drawn
+    return glm::vec4(glm::vec3(1.0f, 0.84f, 0.52f) * blind * (0.9f + 0.1f * grain), 1.0f);
+  }
+  float sheen = 0.5f + 0.5f * (fu - x0) / (x1 - x0) - 0.3f * (fv - y0) / (y1 - y0);
+  return glm::vec4(glm::vec3(0.14f, 0.18f, 0.24f) + glm::vec3(0.10f, 0.12f, 0.14f) * sheen, 0.0f);
 }
 
 glm::vec3 texel(std::string_view name, float u, float v, int x, int y) {
@@ -88,7 +114,8 @@ glm::vec3 texel(std::string_view name, float u, float v, int x, int y) {
 }  // namespace
 
 std::vector<std::string_view> textureNames() {
-  return {"terrain_grass", "terrain_dirt", "road_asphalt", "road_dirt", "road_mud", "verge", "white"};
+  return {"terrain_grass", "terrain_dirt", "road_asphalt", "road_dirt", "road_mud", "verge", "building_windows",
+          "white"};
 }
 
 TextureImage generateTexture(std::string_view name, int size) {
@@ -98,12 +125,14 @@ TextureImage generateTexture(std::string_view name, int size) {
   img.rgba.resize(static_cast<std::size_t>(size) * size * 4);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
-      glm::vec3 c = glm::clamp(texel(name, (x + 0.5f) / size, (y + 0.5f) / size, x, y), 0.0f, 1.0f);
+      float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+      glm::vec4 c = glm::clamp(name == "building_windows" ? facadeTexel(u, v, x, y) : glm::vec4(texel(name, u, v, x, y), 1.0f),
+                               0.0f, 1.0f);
       uint8_t* p = &img.rgba[(static_cast<std::size_t>(y) * size + x) * 4];
       p[0] = static_cast<uint8_t>(c.r * 255.0f + 0.5f);
       p[1] = static_cast<uint8_t>(c.g * 255.0f + 0.5f);
       p[2] = static_cast<uint8_t>(c.b * 255.0f + 0.5f);
-      p[3] = 255;
+      p[3] = static_cast<uint8_t>(c.a * 255.0f + 0.5f);
     }
   return img;
 }

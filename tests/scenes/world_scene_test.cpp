@@ -121,10 +121,10 @@ TEST(WorldScene, EachSurfaceHasItsOwnMeshAndTheTerrainIsChunked) {
   std::vector<std::string> materials;
   for (const auto& r : green.roadMeshes) materials.push_back(r.material);
   EXPECT_EQ(materials, (std::vector<std::string>{"road_dirt", "road_mud", "terrain_grass", "verge"}));
-  EXPECT_GT(green.terrainMesh->chunks.size(), 50u);
+  EXPECT_GT(green.terrainMesh()->chunks.size(), 50u);
   size_t indices = 0;
-  for (const auto& c : green.terrainMesh->chunks) indices += c.indexCount;
-  EXPECT_EQ(indices, green.terrainMesh->indices.size());
+  for (const auto& c : green.terrainMesh()->chunks) indices += c.indexCount;
+  EXPECT_EQ(indices, green.terrainMesh()->indices.size());
 }
 
 TEST(WorldScene, ASecondRaceLoadReusesTheWorldsMadeByTheFirst) {
@@ -132,7 +132,7 @@ TEST(WorldScene, ASecondRaceLoadReusesTheWorldsMadeByTheFirst) {
   const int made = builtWorldCount();
   test::WorldScene second;
   EXPECT_EQ(builtWorldCount(), made);
-  auto terrainMesh = [](const WorldObjects& w) { return w.GreenEnvDay->findChild("Terrain")->get<MeshFilter>()->mesh; };
+  auto terrainMesh = [](const WorldObjects& w) { return w.GreenEnvDay->findChild("Terrain")->get<MeshFilter>()->data(); };
   EXPECT_EQ(terrainMesh(first.world), terrainMesh(second.world));
   EXPECT_NE(first.world.GreenEnvDay, second.world.GreenEnvDay);
 }

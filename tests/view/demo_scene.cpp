@@ -133,9 +133,9 @@ void buildDemoScene(Scene& s, const DemoOptions& o) {
     float lz = 8.0f + i * 20.0f;
     SceneObject& lamp = prop(s, "StreetLight", "street_light", {side * 7.5f, heightAt(side * 7.5f, lz), lz},
                              side > 0 ? -90.0f : 90.0f, glm::vec4(1));
-    addRenderer(s.create("Glow", &lamp), "lamp_glow", "glow", glm::vec4(1));
     SceneObject& lightObj = s.create("Lamp", &lamp);
     lightObj.localPosition = {0, 6.6f, 1.8f};
+    addRenderer(s.create("Glow", &lightObj), "lamp_glow", "glow", glm::vec4(1));
     auto& l = lightObj.add<Light>();
     l.kind = LightKind::Point;
     l.range = 14.0f;

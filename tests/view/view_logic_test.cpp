@@ -137,16 +137,35 @@ TEST(ProceduralMeshes, SizesFitTheWorld) {
   EXPECT_NEAR((w->boundsMax.y - w->boundsMin.y) * 0.5f, kWheelMeshRadiusM, 0.02f);
 }
 
+// Windows come from the facade texture: one texture cell per window column and storey, so a
+// taller block repeats more cells up its face for the same few triangles.
 TEST(ProceduralMeshes, BuildingWindowGridFollowsItsSize) {
-  auto lit = [](const ViewMesh& m) {
-    std::size_t n = 0;
-    for (auto& v : m.vertices) n += v.emissive > 0.5f;
-    return n;
+  auto facadeExtent = [](const ViewMesh& m) {
+    glm::vec2 most(0.0f);
+    for (auto& v : m.vertices)
+      if (v.emissive > 0.5f) most = glm::max(most, v.uv);
+    return most * static_cast<float>(kWindowCellsPerTexture);
   };
-  ViewMesh small = buildBuildingMesh(2, 2, 2), tall = buildBuildingMesh(4, 4, 20);
-  EXPECT_GT(tall.triangleCount(), small.triangleCount() * 10);
-  EXPECT_GT(lit(tall), lit(small));
+  ViewMesh small = buildBuildingMesh(2, 3, 2), tall = buildBuildingMesh(4, 4, 20);
+  EXPECT_EQ(small.triangleCount(), tall.triangleCount());
+  EXPECT_LE(tall.triangleCount(), 24u);
+  EXPECT_NEAR(facadeExtent(small).x, 3.0f, 1e-4f);  // the wider side's columns
+  EXPECT_NEAR(facadeExtent(small).y, 2.0f, 1e-4f);
+  EXPECT_NEAR(facadeExtent(tall).y, 20.0f, 1e-4f);
   EXPECT_NEAR(tall.boundsMax.y - tall.boundsMin.y, small.boundsMax.y - small.boundsMin.y, 0.05f);
+}
+
+TEST(ProceduralTextures, FacadeAlphaMarksLitWindowsOnly) {
+  TextureImage img = generateTexture("building_windows", 256);
+  long lit = 0, other = 0;
+  for (std::size_t i = 0; i < img.rgba.size(); i += 4) (img.rgba[i + 3] > 128 ? lit : other)++;
+  // Some rooms lit, most of the face plaster and dark glass.
+  EXPECT_GT(lit, static_cast<long>(img.rgba.size() / 4) / 20);
+  EXPECT_GT(other, lit * 2);
+  for (auto name : {"terrain_grass", "road_asphalt"}) {
+    TextureImage t = generateTexture(name, 16);
+    for (std::size_t i = 3; i < t.rgba.size(); i += 4) ASSERT_EQ(t.rgba[i], 255) << name;
+  }
 }
 
 TEST(ProceduralMeshes, NightGlowOnlyWhereLightsAre) {
@@ -219,7 +238,8 @@ TEST(Quality, LevelsChangeRealThings) {
   EXPECT_EQ(qualitySettings(1).shadows, ShadowKind::Blob);
   EXPECT_EQ(qualitySettings(3).shadows, ShadowKind::Map);
   EXPECT_GT(qualitySettings(4).shadowMapSize, qualitySettings(3).shadowMapSize);
-  EXPECT_GT(qualitySettings(3).msaaSamples, 0);
+  EXPECT_FALSE(qualitySettings(2).fxaa);
+  EXPECT_TRUE(qualitySettings(3).fxaa);
   EXPECT_FLOAT_EQ(qualitySettings(0).resolutionScale, 0.5f);
   EXPECT_FLOAT_EQ(qualitySettings(-3).resolutionScale, 0.5f);
   EXPECT_FLOAT_EQ(qualitySettings(9).resolutionScale, 1.0f);

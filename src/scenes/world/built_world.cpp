@@ -14,7 +14,6 @@ std::unique_ptr<BuiltWorld> BuiltWorld::make(WorldSpec spec, const std::string& 
   const RoadIndex index(w->loops, 16.0f);
   auto hf = buildHeightfield(w->spec, w->loops, index);
   w->heightfield = hf;
-  w->terrainMesh = buildTerrainMesh(w->spec, *hf, index);
   w->roadMeshes = buildRoadMeshes(w->spec, w->loops, *hf);
   for (const auto& l : w->loops) w->navGeometry.push_back(buildNavGeometry(l, *hf));
   w->props = placeProps(w->spec, w->loops, index, *hf);
@@ -23,6 +22,11 @@ std::unique_ptr<BuiltWorld> BuiltWorld::make(WorldSpec spec, const std::string& 
     w->backward[i] = layoutRoute(backwardList + "/" + std::to_string(i), w->spec, w->spec.backward[i], w->loops, *hf);
   }
   return w;
+}
+
+const std::shared_ptr<const MeshData>& BuiltWorld::terrainMesh() const {
+  if (!terrainMesh_) terrainMesh_ = buildTerrainMesh(spec, *heightfield, RoadIndex(loops, 16.0f));
+  return terrainMesh_;
 }
 
 namespace {

@@ -22,7 +22,6 @@ struct BuiltWorld {
   WorldSpec spec;
   std::vector<PlacedLoop> loops;  // refer into spec
   std::shared_ptr<const TerrainHeightfield> heightfield;
-  std::shared_ptr<const MeshData> terrainMesh;
   std::vector<RoadMesh> roadMeshes;  // one per surface material, then "verge"
   std::vector<std::shared_ptr<const NavGeometry>> navGeometry;  // per loop
   std::vector<PropInstance> props;
@@ -30,6 +29,13 @@ struct BuiltWorld {
 
   static std::unique_ptr<BuiltWorld> make(WorldSpec spec, const std::string& forwardList,
                                           const std::string& backwardList);
+
+  // The terrain's drawing mesh, the largest thing a world holds: made the first time it is
+  // drawn, so headless races neither wait for it nor keep it in memory.
+  const std::shared_ptr<const MeshData>& terrainMesh() const;
+
+private:
+  mutable std::shared_ptr<const MeshData> terrainMesh_;
 };
 
 // The process's copy of world `name` ("modern", "green"), read from its file on first use.

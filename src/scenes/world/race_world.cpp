@@ -53,7 +53,7 @@ void buildEnvironment(Scene& scene, SceneObject& env, const BuiltWorld& w, Light
   SceneObject& terrain = scene.create("Terrain", &env);
   auto& tr = renderer(terrain, "", w.spec.terrain.material, glm::vec4(1.0f));
   tr.castShadows = false;
-  terrain.add<MeshFilter>().mesh = w.terrainMesh;
+  terrain.add<MeshFilter>().make = [&w] { return w.terrainMesh(); };
   terrain.add<TerrainCollider>().heightfield = w.heightfield;
   for (const auto& road : w.roadMeshes)
     meshObject(scene, env, road.material == "verge" ? "Verge" : "Road_" + road.material, road.material, road.mesh,
