@@ -274,15 +274,15 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   winTxt.get<Panel>()->pos = {390.0f, 250.0f};
   winTxt.get<Panel>()->size = {500.0f, 150.0f};
   winTxt.get<Panel>()->color = palette::card;
-  winTxt.get<Panel>()->icon = Icon::Trophy;
-  label(scene, &winTxt, "WinText", {0.0f, 20.0f}, {500.0f, 70.0f}, "YOU WIN!", TextStyle::Huge, palette::good);
+  label(scene, &winTxt, "WinText", {0.0f, 20.0f}, {500.0f, 70.0f}, "YOU WIN!", TextStyle::Huge, palette::good,
+        Icon::Trophy);
   label(scene, &winTxt, "WinSub", {0.0f, 92.0f}, {500.0f, 40.0f}, "First across the line", TextStyle::Body,
         palette::muted);
   failTxt.get<Panel>()->pos = {390.0f, 250.0f};
   failTxt.get<Panel>()->size = {500.0f, 150.0f};
   failTxt.get<Panel>()->color = palette::card;
-  failTxt.get<Panel>()->icon = Icon::Flag;
-  label(scene, &failTxt, "FailText", {0.0f, 20.0f}, {500.0f, 70.0f}, "RACE LOST", TextStyle::Huge, palette::bad);
+  label(scene, &failTxt, "FailText", {0.0f, 20.0f}, {500.0f, 70.0f}, "RACE LOST", TextStyle::Huge, palette::bad,
+        Icon::Flag);
   label(scene, &failTxt, "FailSub", {0.0f, 92.0f}, {500.0f, 40.0f}, "Only first place wins", TextStyle::Body,
         palette::muted);
 
@@ -291,8 +291,8 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   timesText.get<Panel>()->pos = {390.0f, 230.0f};
   timesText.get<Panel>()->size = {500.0f, 240.0f};
   timesText.get<Panel>()->color = palette::card;
-  timesText.get<Panel>()->icon = Icon::Clock;
-  label(scene, &timesText, "TimeUpText", {0.0f, 24.0f}, {500.0f, 70.0f}, "TIME UP!", TextStyle::Huge, kLight);
+  label(scene, &timesText, "TimeUpText", {0.0f, 24.0f}, {500.0f, 70.0f}, "TIME UP!", TextStyle::Huge, kLight,
+        Icon::Clock);
   Button& retry = button(scene, &timesText, "RestartTwoBtn", {150.0f, 130.0f}, {200.0f, 80.0f}, "RETRY", Icon::Play,
          palette::action, TextStyle::Title)
       .bind("Pause.RestartTwoBtn", [&pause] { pause.RestartTwoBtn(); });
