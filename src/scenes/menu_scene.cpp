@@ -226,25 +226,25 @@ void buildMenuScene(Scene& scene, const GameServices& services) {
       .bind("MenuScreen.PreviousQuad", [&menu] { menu.PreviousQuad(); });
   button(s, &garageScr, "NextQuad", {700, 250}, {110, 110}, ">", Icon::None, palette::button, TextStyle::Huge)
       .bind("MenuScreen.NextQuad", [&menu] { menu.NextQuad(); });
-  std::array<SceneObject*, 5> specs{};
+  std::array<SceneObject*, 5> quadPanels{};
   for (std::size_t i = 0; i < kQuads.size(); ++i) {
-    SceneObject& spec = panel(s, &garageScr, fmt::format("QuadSpecs{}", i), {860, 24}, {380, 250}, palette::card);
-    label(s, &spec, fmt::format("QuadName{}", i), {20, 12}, {340, 48}, kQuads[i].name, TextStyle::Title,
+    SceneObject& quadPanel = panel(s, &garageScr, fmt::format("QuadSpecs{}", i), {860, 24}, {380, 250}, palette::card);
+    label(s, &quadPanel, fmt::format("QuadName{}", i), {20, 12}, {340, 48}, kQuads[i].name, TextStyle::Title,
           kQuads[i].color);
     const std::array<std::pair<const char*, float>, 3> bars{
         {{"Speed", kQuads[i].speed}, {"Acceleration", kQuads[i].acceleration}, {"Grip", kQuads[i].grip}}};
     for (std::size_t b = 0; b < bars.size(); ++b) {
       const float y = 76.0f + 56.0f * static_cast<float>(b);
-      label(s, &spec, fmt::format("QuadSpec{}Name{}", i, b), {20, y}, {160, 24}, bars[b].first, TextStyle::Small,
+      label(s, &quadPanel, fmt::format("QuadSpec{}Name{}", i, b), {20, y}, {160, 24}, bars[b].first, TextStyle::Small,
             palette::muted, Icon::None, Align::Left);
-      SceneObject& track = panel(s, &spec, fmt::format("QuadSpec{}Bar{}", i, b), {20, y + 26}, {340, 16},
+      SceneObject& track = panel(s, &quadPanel, fmt::format("QuadSpec{}Bar{}", i, b), {20, y + 26}, {340, 16},
                                  palette::button);
       track.get<Panel>()->rounding = 8.0f;
       panel(s, &track, fmt::format("QuadSpec{}Fill{}", i, b), {0, 0}, {340.0f * bars[b].second, 16}, palette::action)
           .get<Panel>()
           ->rounding = 8.0f;
     }
-    specs[i] = &spec;
+    quadPanels[i] = &quadPanel;
   }
   auto& selectBtn = button(s, &garageScr, "SelectBtn", {470, 520}, {340, 96}, "SELECT", Icon::Car, palette::good,
                            TextStyle::Title);
@@ -477,7 +477,7 @@ void buildMenuScene(Scene& scene, const GameServices& services) {
   menu.ContBtnON = highlights;
   menu.selectedIndex = 0;
   menu.Quads = quads;
-  menu.QuadSpecs = specs;
+  menu.QuadSpecs = quadPanels;
   menu.SelectBtn = &selectBtn.object();
   menu.BuyBtn = &buyBtn.object();
   menu.BuyPrice = &buyPrice;

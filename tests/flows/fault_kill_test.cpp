@@ -76,7 +76,7 @@ private:
 // Every state the saved game passes through in the run, in order, starting with "nothing
 // stored yet". The store commits at frame ends and scene loads, so it can only ever hold one
 // of these.
-std::vector<State> replay(const RunSpec& spec, int* racesLoaded = nullptr) {
+std::vector<State> replay(const RunSpec& plan, int* racesLoaded = nullptr) {
   PlayerFlags::winlose = 0;
   EndScreenFlags::EndingBool = false;
   std::vector<State> trace{State{}};
@@ -90,16 +90,16 @@ std::vector<State> replay(const RunSpec& spec, int* racesLoaded = nullptr) {
     if (!same) trace.push_back(snapshot(p));
   };
 
-  ScriptParse parsed = parseScript(spec.script);
+  ScriptParse parsed = parseScript(plan.script);
   EXPECT_TRUE(parsed.error.empty()) << parsed.error;
-  Engine engine(std::make_unique<Prefs>(), spec.seed);
-  for (auto& [k, v] : spec.sets) engine.prefs().set(k, v);
-  if (spec.race) engine.prefs().setInt(keys::LevelNumber, *spec.race);
+  Engine engine(std::make_unique<Prefs>(), plan.seed);
+  for (auto& [k, v] : plan.sets) engine.prefs().set(k, v);
+  if (plan.race) engine.prefs().setInt(keys::LevelNumber, *plan.race);
   note(engine.prefs());
 
   const std::string promo = kPromoOff;
   ServiceSetOptions so;
-  so.seed = spec.seed;
+  so.seed = plan.seed;
   so.autopilot = true;
   so.promoUrl = &promo;
   ServiceSet services(engine, so);
@@ -108,19 +108,19 @@ std::vector<State> replay(const RunSpec& spec, int* racesLoaded = nullptr) {
   NoDevices hooks(script, engine);
   engine.setHooks(&hooks);
 
-  engine.loadSceneNow(spec.race ? std::string("Race") : spec.scene);
+  engine.loadSceneNow(plan.race ? std::string("Race") : plan.scene);
   note(engine.prefs());
   uint64_t loads = engine.sceneLoads();
   while (!engine.quitRequested()) {
-    engine.runFrame(spec.dtS);
+    engine.runFrame(plan.dtS);
     note(engine.prefs());
     script.runClicks(engine);
     note(engine.prefs());
-    if (spec.seconds && engine.unscaledSeconds() >= *spec.seconds) break;
+    if (plan.seconds && engine.unscaledSeconds() >= *plan.seconds) break;
     if (engine.sceneLoads() != loads) {
       loads = engine.sceneLoads();
       if (racesLoaded && engine.sceneName() == "Race") ++*racesLoaded;
-      if (spec.untilScene && engine.sceneName() == *spec.untilScene) break;
+      if (plan.untilScene && engine.sceneName() == *plan.untilScene) break;
     }
     if (engine.unscaledSeconds() > 3600) {
       ADD_FAILURE() << "the replayed run did not end within an hour of game time";
@@ -188,13 +188,13 @@ struct KillOutcome {
 
 // Calibrates one uninterrupted run, then kills `kills` fresh runs of it at seeded random moments
 // and checks each store against the replay.
-void killManyTimes(const RunSpec& spec, int kills, uint32_t seed, const std::vector<State>& trace,
+void killManyTimes(const RunSpec& plan, int kills, uint32_t seed, const std::vector<State>& trace,
                    KillOutcome& outcome) {
   ScratchDir dir("kill");
-  const std::string scriptPath = writeFile(dir / "script.txt", spec.script);
+  const std::string scriptPath = writeFile(dir / "script.txt", plan.script);
 
   const fs::path calDir = dir / "calibration";
-  ChildResult full = runChild(spec.args(calDir.string(), scriptPath));
+  ChildResult full = runChild(plan.args(calDir.string(), scriptPath));
   EXPECT_TRUE(full.exitedWith(0)) << full.describe();
   Json fullDump = dumpedPrefs(full.out);
   EXPECT_TRUE(sameAsDump(trace.back(), fullDump))
@@ -208,7 +208,7 @@ void killManyTimes(const RunSpec& spec, int kills, uint32_t seed, const std::vec
     const fs::path d = dir / ("run" + std::to_string(k));
     ChildOptions o;
     o.killAfterS = at;
-    ChildResult killed = runChild(spec.args(d.string(), scriptPath), o);
+    ChildResult killed = runChild(plan.args(d.string(), scriptPath), o);
     ASSERT_FALSE(killed.timedOut) << killed.describe();
     if (killed.killedByUs && killed.signal == SIGKILL) ++outcome.killedMidRun;
     else EXPECT_TRUE(killed.exitedWith(0)) << killed.describe();
@@ -240,35 +240,35 @@ void killManyTimes(const RunSpec& spec, int kills, uint32_t seed, const std::vec
 }
 
 TEST(FaultKill, RaceToTheEndKilledAtRandomMomentsLeavesAPrefixOfItsWrites) {
-  RunSpec spec;
-  spec.race = 1;
-  spec.untilScene = "Ending";
-  spec.sets = {{"coins", int32_t{40}}, {"onlyone", int32_t{2}}};
-  const auto trace = replay(spec);
+  RunSpec plan;
+  plan.race = 1;
+  plan.untilScene = "Ending";
+  plan.sets = {{"coins", int32_t{40}}, {"onlyone", int32_t{2}}};
+  const auto trace = replay(plan);
   ASSERT_GT(trace.size(), 3u) << "the race wrote nothing to the saved game";
   KillOutcome k;
-  killManyTimes(spec, 10, 20240611u, trace, k);
+  killManyTimes(plan, 10, 20240611u, trace, k);
   // Most moments must fall inside the run, or the test proves little (a loaded machine shifts
   // them, so only half are asked for).
   EXPECT_GE(k.killedMidRun, 5);
 }
 
 TEST(FaultKill, MenuRaceEndingLoopKilledAtRandomMomentsLeavesAPrefixOfItsWrites) {
-  RunSpec spec;
-  spec.scene = "Menu";
-  spec.seconds = 250.0;
-  spec.sets = {{"onlyone", int32_t{2}}};
-  spec.script =
+  RunSpec plan;
+  plan.scene = "Menu";
+  plan.seconds = 250.0;
+  plan.sets = {{"onlyone", int32_t{2}}};
+  plan.script =
       "# level select, level 1, start; back to the menu from the end screen\n"
       "Menu 0.3 click OpenLevelScr\n"
       "Menu 0.5 click Level1\n"
       "Menu 0.7 click loadScene\n"
       "Ending 2.5 click MenuBtn\n";
   int races = 0;
-  const auto trace = replay(spec, &races);
+  const auto trace = replay(plan, &races);
   ASSERT_GE(races, 3) << "the script did not go round the loop";
   KillOutcome k;
-  killManyTimes(spec, 10, 977u, trace, k);
+  killManyTimes(plan, 10, 977u, trace, k);
   EXPECT_GE(k.killedMidRun, 5);
 }
 
@@ -276,13 +276,13 @@ TEST(FaultKill, MenuRaceEndingLoopKilledAtRandomMomentsLeavesAPrefixOfItsWrites)
 // a tiny frame duration stretches the clicks over seconds of wall time and the kills land
 // before, between and after them: coins and what they bought always move in one transaction.
 TEST(FaultKill, KillRightAfterAPurchaseOrASkipNeverSplitsThePayment) {
-  RunSpec spec;
-  spec.scene = "Menu";
-  spec.dtS = 0.00001f;
-  spec.seconds = 7.0;
+  RunSpec plan;
+  plan.scene = "Menu";
+  plan.dtS = 0.00001f;
+  plan.seconds = 7.0;
   const int32_t startCoins = 30000, startLock = 3;
-  spec.sets = {{"onlyone", int32_t{2}}, {"coins", startCoins}, {"LevelNumber", int32_t{3}}, {"LockNumber", startLock}};
-  spec.script =
+  plan.sets = {{"onlyone", int32_t{2}}, {"coins", startCoins}, {"LevelNumber", int32_t{3}}, {"LockNumber", startLock}};
+  plan.script =
       "Menu 0.5 click OpenGarage\n"
       "Menu 1.0 click NextQuad\n"
       "Menu 1.5 click BuyBtn\n"
@@ -290,13 +290,13 @@ TEST(FaultKill, KillRightAfterAPurchaseOrASkipNeverSplitsThePayment) {
       "Menu 2.5 click OpenLevelScr\n"
       "Menu 3.5 click SkipLevelBtn\n"
       "Menu 5.0 click SkipLevelBtn\n";
-  const auto trace = replay(spec);
+  const auto trace = replay(plan);
   ASSERT_FALSE(trace.empty());
   ASSERT_EQ(intOf(trace.back(), keys::quad2), 1) << "the purchase did not happen: " << show(trace.back());
   ASSERT_EQ(intOf(trace.back(), keys::LockNumber), 5) << show(trace.back());
 
   KillOutcome k;
-  killManyTimes(spec, 10, 31337u, trace, k);
+  killManyTimes(plan, 10, 31337u, trace, k);
   std::set<std::pair<int32_t, int32_t>> stages;  // (quad2, LockNumber) the kills left behind
   for (const State& s : k.seen) {
     if (s.empty()) continue;  // killed before the first commit

@@ -14,7 +14,7 @@ protected:
     load("Menu");
     ASSERT_TRUE(click("OpenGarage"));
   }
-  // Which of the five models and spec panels are visible; both must agree.
+  // Which of the five models and their panels are visible; both must agree.
   int onShow() {
     int shownIndex = -1;
     for (int i = 0; i < 5; ++i) {

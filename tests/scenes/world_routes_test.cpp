@@ -71,7 +71,7 @@ TEST_P(EveryRoute, IsNamedAfterItsListAndEntry) {
 
 TEST_P(EveryRoute, HasCheckpointTriggersAcrossTheRoadAndAFinish) {
   const auto& r = route();
-  const float widthM = loopOf(r).spec->widthM;
+  const float widthM = loopOf(r).source->widthM;
   ASSERT_GE(r.checkpoints.size(), 3u);
   std::vector<SceneObject*> gates = r.checkpoints;
   gates.push_back(r.finish);

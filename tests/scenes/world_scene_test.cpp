@@ -82,7 +82,7 @@ TEST(WorldScene, RoadsAreFlatIntoTheGroundUnderThem) {
         for (float across : {-1.0f, 0.0f, 1.0f}) {
           const glm::vec2 p = c + r * (across * loop.halfWidthM());
           ASSERT_NEAR(w.heightfield->heightAt(p.x, p.y), loop.heightAt(s), 0.15f)
-              << name << "/" << loop.spec->id << " at " << s << " m, across " << across;
+              << name << "/" << loop.source->id << " at " << s << " m, across " << across;
         }
       }
     }

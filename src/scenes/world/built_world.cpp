@@ -6,26 +6,26 @@
 
 namespace dr {
 
-std::unique_ptr<BuiltWorld> BuiltWorld::make(WorldSpec spec, const std::string& forwardList,
+std::unique_ptr<BuiltWorld> BuiltWorld::make(WorldSpec data, const std::string& forwardList,
                                              const std::string& backwardList) {
   auto w = std::make_unique<BuiltWorld>();
-  w->spec = std::move(spec);
-  w->loops = placeLoops(w->spec);
+  w->data = std::move(data);
+  w->loops = placeLoops(w->data);
   const RoadIndex index(w->loops, 16.0f);
-  auto hf = buildHeightfield(w->spec, w->loops, index);
+  auto hf = buildHeightfield(w->data, w->loops, index);
   w->heightfield = hf;
-  w->roadMeshes = buildRoadMeshes(w->spec, w->loops, *hf);
+  w->roadMeshes = buildRoadMeshes(w->data, w->loops, *hf);
   for (const auto& l : w->loops) w->navGeometry.push_back(buildNavGeometry(l, *hf));
-  w->props = placeProps(w->spec, w->loops, index, *hf);
+  w->props = placeProps(w->data, w->loops, index, *hf);
   for (int i = 0; i < 4; ++i) {
-    w->forward[i] = layoutRoute(forwardList + "/" + std::to_string(i), w->spec, w->spec.forward[i], w->loops, *hf);
-    w->backward[i] = layoutRoute(backwardList + "/" + std::to_string(i), w->spec, w->spec.backward[i], w->loops, *hf);
+    w->forward[i] = layoutRoute(forwardList + "/" + std::to_string(i), w->data, w->data.forward[i], w->loops, *hf);
+    w->backward[i] = layoutRoute(backwardList + "/" + std::to_string(i), w->data, w->data.backward[i], w->loops, *hf);
   }
   return w;
 }
 
 const std::shared_ptr<const MeshData>& BuiltWorld::terrainMesh() const {
-  if (!terrainMesh_) terrainMesh_ = buildTerrainMesh(spec, *heightfield, RoadIndex(loops, 16.0f));
+  if (!terrainMesh_) terrainMesh_ = buildTerrainMesh(data, *heightfield, RoadIndex(loops, 16.0f));
   return terrainMesh_;
 }
 

@@ -19,15 +19,15 @@
 namespace dr {
 
 struct BuiltWorld {
-  WorldSpec spec;
-  std::vector<PlacedLoop> loops;  // refer into spec
+  WorldSpec data;
+  std::vector<PlacedLoop> loops;  // refer into data
   std::shared_ptr<const TerrainHeightfield> heightfield;
   std::vector<RoadMesh> roadMeshes;  // one per surface material, then "verge"
   std::vector<std::shared_ptr<const NavGeometry>> navGeometry;  // per loop
   std::vector<PropInstance> props;
   std::array<RouteLayout, 4> forward, backward;
 
-  static std::unique_ptr<BuiltWorld> make(WorldSpec spec, const std::string& forwardList,
+  static std::unique_ptr<BuiltWorld> make(WorldSpec data, const std::string& forwardList,
                                           const std::string& backwardList);
 
   // The terrain's drawing mesh, the largest thing a world holds: made the first time it is

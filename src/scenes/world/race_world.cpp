@@ -51,7 +51,7 @@ enum class Lighting { Day, Night };
 
 void buildEnvironment(Scene& scene, SceneObject& env, const BuiltWorld& w, Lighting lighting) {
   SceneObject& terrain = scene.create("Terrain", &env);
-  auto& tr = renderer(terrain, "", w.spec.terrain.material, glm::vec4(1.0f));
+  auto& tr = renderer(terrain, "", w.data.terrain.material, glm::vec4(1.0f));
   tr.castShadows = false;
   terrain.add<MeshFilter>().make = [&w] { return w.terrainMesh(); };
   terrain.add<TerrainCollider>().heightfield = w.heightfield;
@@ -60,7 +60,7 @@ void buildEnvironment(Scene& scene, SceneObject& env, const BuiltWorld& w, Light
                glm::vec4(1.0f));
 
   SceneObject& sky = scene.create(lighting == Lighting::Day ? "Sun" : "Moon", &env);
-  sky.setRotation(glm::quat(glm::vec3(0, 0, 1), glm::normalize(w.spec.sunDirection)));
+  sky.setRotation(glm::quat(glm::vec3(0, 0, 1), glm::normalize(w.data.sunDirection)));
   auto& sun = sky.add<Light>();
   sun.kind = LightKind::Directional;
   sun.color = lighting == Lighting::Day ? glm::vec3(1.0f, 0.95f, 0.85f) : glm::vec3(0.55f, 0.62f, 0.9f);

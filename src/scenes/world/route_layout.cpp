@@ -19,12 +19,12 @@ RouteLayout layoutRoute(const std::string& id, const WorldSpec& w, const RouteSp
   RouteLayout out;
   out.id = id;
   for (size_t i = 0; i < loops.size(); ++i)
-    if (loops[i].spec->id == r.loop) out.loop = int(i);
+    if (loops[i].source->id == r.loop) out.loop = int(i);
   const PlacedLoop& loop = loops[size_t(out.loop)];
   out.loopKey = w.name + "/" + r.loop;
   out.reverse = r.reverse;
   out.lapM = loop.path.lengthM;
-  out.roadWidthM = loop.spec->widthM;
+  out.roadWidthM = loop.source->widthM;
   const float L = out.lapM;
   const float s0 = r.startFraction * L;
   auto fail = [&](const std::string& what) { throw WorldDataError(w.name + " route " + id + ": " + what); };

@@ -53,7 +53,7 @@ std::vector<PropInstance> placeProps(const WorldSpec& w, const std::vector<Place
     if (rule.kind == PropRule::Kind::Along) {
       const PlacedLoop* loop = nullptr;
       for (auto& l : loops)
-        if (l.spec->id == rule.loop) loop = &l;
+        if (l.source->id == rule.loop) loop = &l;
       const float L = loop->path.lengthM;
       const float span = (rule.to >= rule.from ? rule.to - rule.from : 1.0f - rule.from + rule.to) * L;
       int k = 0;

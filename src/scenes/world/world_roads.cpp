@@ -80,7 +80,7 @@ std::vector<RoadMesh> buildRoadMeshes(const WorldSpec& w, const std::vector<Plac
     const size_t n = path.size();
     for (size_t i = 0; i < n; ++i) {
       const float s0 = float(i) * path.stepM, s1 = s0 + path.stepM;
-      const std::string& material = surfaceAt(*loop.spec, (s0 + 0.5f * path.stepM) / path.lengthM);
+      const std::string& material = surfaceAt(*loop.source, (s0 + 0.5f * path.stepM) / path.lengthM);
       MeshBuilder& road = roads[material];
       const glm::vec4 body(1.0f), edge = edgeTint(material);
       for (float s : {s0, s1}) {

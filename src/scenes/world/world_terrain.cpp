@@ -57,12 +57,12 @@ float PlacedLoop::heightAt(float s) const {
 std::vector<PlacedLoop> placeLoops(const WorldSpec& w) {
   std::vector<PlacedLoop> out;
   const glm::vec2 origin(w.originWS.x, w.originWS.z);
-  for (const auto& spec : w.loops) {
+  for (const auto& loop : w.loops) {
     PlacedLoop pl;
-    pl.spec = &spec;
+    pl.source = &loop;
     std::vector<glm::vec2> pts;
-    for (auto p : spec.points) pts.push_back(p + origin);
-    pl.path = LoopPath::sample(pts, spec.heightsM, 2.0f);
+    for (auto p : loop.points) pts.push_back(p + origin);
+    pl.path = LoopPath::sample(pts, loop.heightsM, 2.0f);
     const size_t n = pl.path.size();
     pl.roadHeightsM.resize(n);
     if (!pl.path.heightsM.empty()) {
@@ -70,7 +70,7 @@ std::vector<PlacedLoop> placeLoops(const WorldSpec& w) {
     } else {
       // The road follows the ground, but smoothed along its length so it rolls instead of bumps.
       for (size_t i = 0; i < n; ++i) pl.roadHeightsM[i] = groundNoise(w.terrain, w.originWS.y, pl.path.xz[i] - origin);
-      const int half = std::max(1, int(spec.profileSmoothingM * 0.5f / pl.path.stepM));
+      const int half = std::max(1, int(loop.profileSmoothingM * 0.5f / pl.path.stepM));
       pl.roadHeightsM = smoothClosed(pl.roadHeightsM, half, 3);
     }
     out.push_back(std::move(pl));

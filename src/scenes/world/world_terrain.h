@@ -19,10 +19,10 @@ float groundNoise(const TerrainSpec& t, float yOffset, glm::vec2 xzLocal);
 
 // A road loop placed in the world: its path in world x, z and its surface height per sample.
 struct PlacedLoop {
-  const LoopSpec* spec = nullptr;
+  const LoopSpec* source = nullptr;
   LoopPath path;
   std::vector<float> roadHeightsM;  // world y of the centre line per sample
-  float halfWidthM() const { return spec->widthM * 0.5f; }
+  float halfWidthM() const { return source->widthM * 0.5f; }
   float heightAt(float s) const;
 };
 
