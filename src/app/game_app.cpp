@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 #include <fstream>
 #include <sstream>
 
@@ -40,35 +41,21 @@ void installSignalHandlers() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-std::string jsonString(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) out += fmt::format("\\u{:04x}", c);
-        else out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
+// Keys and names are the player's: nlohmann escapes them, and replaces invalid UTF-8 rather
+// than throwing over it.
+std::string jsonText(const std::string& s) {
+  return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string prefValueJson(const PrefValue& v) {
-  if (auto* i = std::get_if<int32_t>(&v)) return fmt::format("{}", *i);
-  if (auto* f = std::get_if<float>(&v)) return fmt::format("{}", *f);
-  return jsonString(std::get<std::string>(v));
-}
-
+// One JSON object, `{"coins": 5, ...}`, floats in their shortest decimal form.
 void dumpPrefs(const Prefs& prefs) {
   std::string out = "{";
-  bool first = true;
   for (auto& [k, slot] : prefs.entries()) {
-    out += fmt::format("{}{}: {}", first ? "" : ", ", jsonString(k), prefValueJson(slot.value));
-    first = false;
+    if (out.size() > 1) out += ", ";
+    out += jsonText(k) + ": ";
+    if (auto* i = std::get_if<int32_t>(&slot.value)) out += fmt::format("{}", *i);
+    else if (auto* f = std::get_if<float>(&slot.value)) out += fmt::format("{}", *f);
+    else out += jsonText(std::get<std::string>(slot.value));
   }
   std::printf("%s}\n", out.c_str());
 }
