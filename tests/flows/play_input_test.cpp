@@ -143,6 +143,32 @@ TEST(KeyboardOnly, PassesTheFirstCheckpoint) {
   EXPECT_NE(place.text, before) << "never reached a checkpoint; last waypoint aimed at " << next;
 }
 
+// A whole race on the keys alone: arrows toward the road ahead, off the gas in sharp bends,
+// until the finish sends the player to the end screen.
+TEST(KeyboardOnly, FinishesAWholeRace) {
+  Race r(0);
+  r.waitForRelease();
+  auto* route = r.scene().findObjectOfType<WaypointContainer>();
+  ASSERT_NE(route, nullptr);
+  SceneObject& v = r.vehicle();
+  InputState& in = r.engine.input();
+  const std::size_t n = route->waypoints.size();
+  std::size_t next = 0;
+  for (int i = 0; i < 60 * 150 && r.engine.sceneName() == "Race"; ++i) {
+    glm::vec3 to = route->waypoints[next % n]->position() - v.position();
+    to.y = 0.0f;
+    if (glm::length(to) < 14.0f) ++next;
+    const float side = glm::dot(glm::normalize(to), v.right());
+    in.setHeld(Key::Up, std::abs(side) < 0.5f);
+    in.setHeld(Key::Down, false);
+    in.setHeld(Key::Right, side > 0.06f);
+    in.setHeld(Key::Left, side < -0.06f);
+    r.engine.runFrame(kFrameS);
+  }
+  EXPECT_EQ(r.engine.sceneName(), "Ending") << "still racing after passing " << next << " waypoints";
+  EXPECT_GT(r.engine.prefs().getFloat(keys::playertime), 0.0f);
+}
+
 // The panels a player on the keyboard or a pad alone must get past.
 TEST(KeyboardOnly, EnterGoesOnFromTheInstructionsAndResumesFromThePause) {
   Race r(0, /*firstRace=*/true);
