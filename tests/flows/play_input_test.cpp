@@ -3,6 +3,7 @@
 // values, the tilt, and a pad read through the view's own mapping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -143,15 +144,56 @@ TEST(KeyboardOnly, PassesTheFirstCheckpoint) {
   EXPECT_NE(place.text, before) << "never reached a checkpoint; last waypoint aimed at " << next;
 }
 
-// A whole race on the keys alone: arrows toward the road ahead, off the gas in sharp bends,
-// until the finish sends the player to the end screen.
-TEST(KeyboardOnly, FinishesAWholeRace) {
-  Race r(0);
+// The keys alone, and each on-screen scheme worked as the view works it under a mouse or a
+// finger (held buttons, the tilt, the wheel's and the stick's values), drive a whole race to
+// the end screen: toward the road ahead, off the gas in sharp bends.
+struct WholeRaceCase {
+  const char* name;
+  int scheme;
+  // Gas on or off, steer -1..1.
+  std::function<void(Race&, bool, float)> drive;
+};
+
+const WholeRaceCase kWholeRaces[] = {
+    {"Keyboard", 0,
+     [](Race& r, bool gas, float steer) {
+       InputState& in = r.engine.input();
+       in.setHeld(Key::Up, gas);
+       in.setHeld(Key::Right, steer > 0.06f);
+       in.setHeld(Key::Left, steer < -0.06f);
+     }},
+    {"TouchButtons", 0,
+     [](Race& r, bool gas, float steer) {
+       r.hold("RMB/TouchButtons/Gas", gas);
+       r.hold("RMB/TouchButtons/Right", steer > 0.06f);
+       r.hold("RMB/TouchButtons/Left", steer < -0.06f);
+     }},
+    {"Tilt", 1,
+     [](Race& r, bool gas, float steer) {
+       r.hold("RMB/TiltControls/Gas", gas);
+       r.engine.input().tilt = std::clamp(steer * 3.0f, -1.0f, 1.0f);
+     }},
+    {"SteeringWheel", 2,
+     [](Race& r, bool gas, float steer) {
+       r.hold("RMB/SteeringWheel/Gas", gas);
+       r.slide("RMB/SteeringWheel/Wheel", std::clamp(steer * 3.0f, -1.0f, 1.0f));
+     }},
+    {"Joystick", 3,
+     [](Race& r, bool gas, float steer) {
+       r.slide("RMB/Joystick/StickY", gas ? 1.0f : 0.0f);
+       r.slide("RMB/Joystick/StickX", std::clamp(steer * 3.0f, -1.0f, 1.0f));
+     }},
+};
+
+class EachSchemeWholeRace : public ::testing::TestWithParam<WholeRaceCase> {};
+
+TEST_P(EachSchemeWholeRace, FinishesARace) {
+  const WholeRaceCase& c = GetParam();
+  Race r(c.scheme);
   r.waitForRelease();
   auto* route = r.scene().findObjectOfType<WaypointContainer>();
   ASSERT_NE(route, nullptr);
   SceneObject& v = r.vehicle();
-  InputState& in = r.engine.input();
   const std::size_t n = route->waypoints.size();
   std::size_t next = 0;
   for (int i = 0; i < 60 * 150 && r.engine.sceneName() == "Race"; ++i) {
@@ -159,15 +201,15 @@ TEST(KeyboardOnly, FinishesAWholeRace) {
     to.y = 0.0f;
     if (glm::length(to) < 14.0f) ++next;
     const float side = glm::dot(glm::normalize(to), v.right());
-    in.setHeld(Key::Up, std::abs(side) < 0.5f);
-    in.setHeld(Key::Down, false);
-    in.setHeld(Key::Right, side > 0.06f);
-    in.setHeld(Key::Left, side < -0.06f);
+    c.drive(r, std::abs(side) < 0.5f, side);
     r.engine.runFrame(kFrameS);
   }
   EXPECT_EQ(r.engine.sceneName(), "Ending") << "still racing after passing " << next << " waypoints";
   EXPECT_GT(r.engine.prefs().getFloat(keys::playertime), 0.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Play, EachSchemeWholeRace, ::testing::ValuesIn(kWholeRaces),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The panels a player on the keyboard or a pad alone must get past.
 TEST(KeyboardOnly, EnterGoesOnFromTheInstructionsAndResumesFromThePause) {
