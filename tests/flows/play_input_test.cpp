@@ -118,32 +118,6 @@ TEST_P(EachScheme, DrivesForwardAndTurnsTheWayAsked) {
 INSTANTIATE_TEST_SUITE_P(Play, EachScheme, ::testing::ValuesIn(kSchemes),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Keys only, steered by the arrows toward the route's next waypoint, as a player looks down the
-// road: the checkpoint place label gets its first number.
-TEST(KeyboardOnly, PassesTheFirstCheckpoint) {
-  Race r(0);
-  r.waitForRelease();
-  auto* route = r.scene().findObjectOfType<WaypointContainer>();
-  ASSERT_NE(route, nullptr);
-  ASSERT_GT(route->waypoints.size(), 3u);
-  TextLabel& place = *r.obj("HUD/CheckpointBar/CarPosition").get<TextLabel>();
-  const std::string before = place.text;
-  SceneObject& v = r.vehicle();
-  InputState& in = r.engine.input();
-  std::size_t next = 0;
-  for (int i = 0; i < 60 * 45 && place.text == before; ++i) {
-    glm::vec3 to = route->waypoints[next]->position() - v.position();
-    to.y = 0.0f;
-    if (glm::length(to) < 14.0f && next + 1 < route->waypoints.size()) ++next;
-    const float side = glm::dot(glm::normalize(to), v.right());
-    in.setHeld(Key::Up, true);
-    in.setHeld(Key::Right, side > 0.08f);
-    in.setHeld(Key::Left, side < -0.08f);
-    r.engine.runFrame(kFrameS);
-  }
-  EXPECT_NE(place.text, before) << "never reached a checkpoint; last waypoint aimed at " << next;
-}
-
 // The keys alone, and each on-screen scheme worked as the view works it under a mouse or a
 // finger (held buttons, the tilt, the wheel's and the stick's values), drive a whole race to
 // the end screen: toward the road ahead, off the gas in sharp bends.
