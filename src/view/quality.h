@@ -11,6 +11,8 @@ struct QualitySettings {
   int shadowMapSize = 0;
   bool fxaa = false;  // post-process edge smoothing; multisampling costs a software rasteriser far more
   int maxPointLights = 8;
+  // Of those, how many may light one draw (a ground tile, a prop): each costs every pixel it covers.
+  int lightsPerDraw = 4;
 };
 
 // Levels outside 0..4 clamp to the nearest one.

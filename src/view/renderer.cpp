@@ -56,7 +56,53 @@ void worldSphere(const glm::mat4& m, const glm::vec3& bmin, const glm::vec3& bma
   r = glm::length(bmax - bmin) * 0.5f * s;
 }
 
+// Ground tiles about two street lights' reach across: a tile meets only the two or three lights
+// along its stretch of road.
+constexpr float kGroundTileM = 40.0f;
+
+// Props that never move or change once a course is built.
+bool batchable(std::string_view mesh) {
+  for (std::string_view n : {"tree_pine", "tree_round", "tree", "rock", "building", "street_light", "fence", "hill"})
+    if (mesh == n) return true;
+  return false;
+}
+
+uint32_t buildingKey(const glm::mat4& w) {
+  // Windows a few metres apart whatever size the scene makes the block.
+  auto count = [](float len, float every, int most) {
+    return std::clamp(static_cast<int>(std::round(len / every)), 1, most);
+  };
+  int cx = count(glm::length(glm::vec3(w[0])), 4.5f, 16), cz = count(glm::length(glm::vec3(w[2])), 4.5f, 16);
+  int st = count(glm::length(glm::vec3(w[1])), 3.4f, 32);
+  return static_cast<uint32_t>(cx | (cz << 8) | (st << 16));
+}
+
 }  // namespace
+
+LightPick pickLights(const glm::vec4* posRange, int lightCount, const glm::vec3& centre, float radius, int most) {
+  LightPick pick;
+  most = std::clamp(most, 0, kLightsPerDraw);
+  std::array<float, kLightsPerDraw> dist{};
+  for (int i = 0; i < lightCount; ++i) {
+    float d = glm::length(glm::vec3(posRange[i]) - centre);
+    if (d >= radius + posRange[i].w) continue;
+    // Keep the nearest: insertion into the short sorted list, the farthest falls off the end.
+    if (most == 0) break;
+    int k = pick.count;
+    if (k == most && d >= dist[k - 1]) continue;
+    if (k == most) --k;
+    for (; k > 0 && dist[k - 1] > d; --k) {
+      dist[k] = dist[k - 1];
+      pick.index[k] = pick.index[k - 1];
+    }
+    dist[k] = d;
+    pick.index[k] = static_cast<uint8_t>(i);
+    pick.count = std::min(pick.count + 1, most);
+  }
+  for (int i = 1; i < pick.count; ++i)
+    for (int k = i; k > 0 && pick.index[k - 1] > pick.index[k]; --k) std::swap(pick.index[k - 1], pick.index[k]);
+  return pick;
+}
 
 Frustum Frustum::fromViewProj(const glm::mat4& vp) {
   Frustum f;
@@ -193,6 +239,8 @@ void SceneRenderer::shutdown() {
   if (!surface_[0].id && !depthProgram_) return;
   for (auto& [n, m] : procedural_) release(m);
   procedural_.clear();
+  releaseBatches();
+  batchScene_ = nullptr;
   for (auto& [k, m] : buildings_) release(m);
   buildings_.clear();
   for (auto& [p, m] : uploaded_) release(m);
@@ -230,16 +278,10 @@ void SceneRenderer::shutdown() {
 
 const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const Renderer& r, const SceneObject& o) {
   if (r.mesh == "building") {
-    // Windows a few metres apart whatever size the scene makes the block.
-    glm::mat4 w = o.worldMatrix();
-    auto count = [](float len, float every, int most) {
-      return std::clamp(static_cast<int>(std::round(len / every)), 1, most);
-    };
-    int cx = count(glm::length(glm::vec3(w[0])), 4.5f, 16), cz = count(glm::length(glm::vec3(w[2])), 4.5f, 16);
-    int st = count(glm::length(glm::vec3(w[1])), 3.4f, 32);
-    uint32_t key = static_cast<uint32_t>(cx | (cz << 8) | (st << 16));
+    uint32_t key = buildingKey(o.worldMatrix());
     auto it = buildings_.find(key);
-    if (it == buildings_.end()) it = buildings_.emplace(key, upload(buildBuildingMesh(cx, cz, st))).first;
+    if (it == buildings_.end())
+      it = buildings_.emplace(key, upload(buildBuildingMesh(key & 0xff, (key >> 8) & 0xff, key >> 16))).first;
     return &it->second;
   }
   if (!r.mesh.empty()) {
@@ -267,8 +309,11 @@ const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const Renderer& r, const Sc
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(MeshData::Vertex)),
                d.vertices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)),
-               d.indices.data(), GL_STATIC_DRAW);
+  std::vector<uint32_t> tiled;
+  if (!d.chunks.empty()) g.chunks = tileTriangles(d.vertices, d.indices, kGroundTileM, tiled);
+  const std::vector<uint32_t>& indices = d.chunks.empty() ? d.indices : tiled;
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
   vertexLayout(sizeof(MeshData::Vertex), offsetof(MeshData::Vertex, position), offsetof(MeshData::Vertex, normal),
                offsetof(MeshData::Vertex, uv), offsetof(MeshData::Vertex, color), -1);
   glBindVertexArray(0);
@@ -282,7 +327,6 @@ const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const Renderer& r, const Sc
       g.boundsMax = glm::max(g.boundsMax, v.position);
     }
   }
-  g.chunks = d.chunks;
   g.source = source;
   return &uploaded_.emplace(key, std::move(g)).first->second;
 }
@@ -307,6 +351,13 @@ void SceneRenderer::collect(Scene& scene, const glm::vec3& /*unused*/, float tim
   skids_ = nullptr;
   haveSun_ = false;
   const GpuMesh* wheelMesh = &procedural_.at("wheel");
+  pending_.clear();
+  batchesReady_ = batchesReady_ && batchScene_ == &scene;
+  batchedSeen_ = 0;
+  batchedSeenSignature_ = 0;
+  if (batchesReady_)
+    for (const StaticBatch& b : batches_)
+      opaque_.push_back({&b.mesh, glm::mat4(1.0f), b.tint, glm::vec2(0.0f), b.texture, b.castShadows, true, 0.0f, true});
 
   for (auto& up : scene.objects()) {
     SceneObject& o = *up;
@@ -315,6 +366,12 @@ void SceneRenderer::collect(Scene& scene, const glm::vec3& /*unused*/, float tim
       Component* c = cp.get();
       if (auto* r = dynamic_cast<Renderer*>(c)) {
         if (!r->enabled || r->mesh == "sky") continue;
+        bool isStaticProp = o.isStatic && batchable(r->mesh);
+        if (isStaticProp && batchesReady_) {
+          ++batchedSeen_;
+          batchedSeenSignature_ += reinterpret_cast<uintptr_t>(r) * 2654435761u;
+          continue;
+        }
         const GpuMesh* m = meshFor(*r, o);
         if (!m) continue;
         glm::mat4 model = o.worldMatrix();
@@ -330,7 +387,12 @@ void SceneRenderer::collect(Scene& scene, const glm::vec3& /*unused*/, float tim
           off = glm::vec2(static_cast<float>(h % kWindowCellsPerTexture), static_cast<float>((h >> 8) % kWindowCellsPerTexture)) /
                 static_cast<float>(kWindowCellsPerTexture);
         }
-        DrawItem item{m, model, tint, off, tex, r->castShadows, !m->chunks.empty()};
+        // Blocks stay out of the shadow map: each covers much of it and costs the map more than
+        // every other caster together. The street loses their shade; riders, trees and lamps keep theirs.
+        bool casts = r->castShadows && r->mesh != "building";
+        if (isStaticProp && !m->glow)
+          pending_.push_back({r, r->mesh == "building" ? buildingKey(model) : 0u, model, tint, off, tex, casts});
+        DrawItem item{m, model, tint, off, tex, casts, !m->chunks.empty()};
         (m->glow ? glows_ : opaque_).push_back(item);
         if (r->mesh == "quad_bike" && !vehicleOf(&o)) {
           // A quad on show (garage, podium): wheels where the controller would put them.
@@ -383,6 +445,72 @@ void SceneRenderer::collect(Scene& scene, const glm::vec3& /*unused*/, float tim
       }
     }
   }
+  // A prop switched off or a course rebuilt in place: bake again from next frame.
+  if (batchesReady_ && (batchedSeen_ != batchedCount_ || batchedSeenSignature_ != batchedSignature_))
+    batchesReady_ = false;
+}
+
+void SceneRenderer::releaseBatches() {
+  for (StaticBatch& b : batches_) release(b.mesh);
+  batches_.clear();
+  batchesReady_ = false;
+}
+
+void SceneRenderer::buildBatches() {
+  releaseBatches();
+  struct Key {
+    GLuint texture;
+    glm::vec4 tint;
+    bool casts;
+    bool operator<(const Key& o) const {
+      if (texture != o.texture) return texture < o.texture;
+      if (casts != o.casts) return casts < o.casts;
+      for (int i = 0; i < 4; ++i)
+        if (tint[i] != o.tint[i]) return tint[i] < o.tint[i];
+      return false;
+    }
+  };
+  std::map<Key, ViewMesh> groups;
+  std::map<std::string, ViewMesh, std::less<>> sources;
+  std::map<uint32_t, ViewMesh> blocks;
+  batchedSignature_ = 0;
+  for (const PendingProp& p : pending_) {
+    batchedSignature_ += reinterpret_cast<uintptr_t>(p.renderer) * 2654435761u;
+    const ViewMesh* src = nullptr;
+    if (p.renderer->mesh == "building") {
+      auto it = blocks.find(p.buildingKey);
+      if (it == blocks.end())
+        it = blocks.emplace(p.buildingKey, buildBuildingMesh(p.buildingKey & 0xff, (p.buildingKey >> 8) & 0xff,
+                                                             p.buildingKey >> 16)).first;
+      src = &it->second;
+    } else {
+      auto it = sources.find(p.renderer->mesh);
+      if (it == sources.end()) it = sources.emplace(p.renderer->mesh, *buildProceduralMesh(p.renderer->mesh)).first;
+      src = &it->second;
+    }
+    ViewMesh& dst = groups[{p.texture, p.tint, p.castShadows}];
+    auto base = static_cast<uint32_t>(dst.vertices.size());
+    glm::mat3 nm(p.model);
+    for (ViewVertex v : src->vertices) {
+      v.position = glm::vec3(p.model * glm::vec4(v.position, 1.0f));
+      v.normal = glm::normalize(nm * v.normal);  // what the shader would make of the model matrix
+      v.uv += p.texOffset;
+      dst.vertices.push_back(v);
+    }
+    for (uint32_t i : src->indices) dst.indices.push_back(base + i);
+  }
+  std::vector<uint32_t> tiled;
+  for (auto& [key, mesh] : groups) {
+    std::vector<MeshData::Chunk> tiles = tileTriangles(mesh.vertices, mesh.indices, kGroundTileM, tiled);
+    mesh.indices.swap(tiled);
+    mesh.computeBounds();
+    StaticBatch b{upload(mesh), key.tint, key.texture, key.casts};
+    b.mesh.chunks = std::move(tiles);
+    batches_.push_back(std::move(b));
+  }
+  batchedCount_ = pending_.size();
+  batchesReady_ = true;
+
 }
 
 void SceneRenderer::ensureTargets(glm::ivec2 size) {
@@ -441,35 +569,55 @@ void SceneRenderer::drawMesh(const GpuMesh& m, const glm::mat4& model, const Fru
     stats_.triangles += m.indexCount / 3;
     return;
   }
-  // Neighbouring visible chunks go out as one draw.
-  uint32_t runFirst = 0, runCount = 0;
-  auto flush = [&] {
-    if (!runCount) return;
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<std::size_t>(runFirst) * sizeof(uint32_t)));
-    ++stats_.drawCalls;
-    stats_.triangles += runCount / 3;
-    runCount = 0;
-  };
+  // Visible tiles nearest first, so the rasteriser's early depth test rejects what near buildings
+  // and hills hide; a stretch of tiles lit by the same street lights goes out as one multi-draw.
+  tileRuns_.clear();
   for (const auto& ch : m.chunks) {
     glm::vec3 c;
     float r;
     worldSphere(model, ch.boundsMin, ch.boundsMax, c, r);
-    bool visible = (!frustum || frustum->sphereVisible(c, r)) && glm::length(c - camPos) - r < drawDistanceM;
+    float dist = glm::length(c - camPos);
+    bool visible = (!frustum || frustum->sphereVisible(c, r)) && dist - r < drawDistanceM;
     if (!visible) {
       ++stats_.chunksCulled;
-      flush();
       continue;
     }
-    if (runCount && runFirst + runCount == ch.firstIndex) {
-      runCount += ch.indexCount;
-    } else {
-      flush();
-      runFirst = ch.firstIndex;
-      runCount = ch.indexCount;
-    }
+    LightPick pick = pointLit_ ? pickLights(lightPos_.data(), frameLights_, c, r, lightsPerDraw_) : LightPick{};
+    tileRuns_.push_back({ch.firstIndex, ch.indexCount, pick, dist});
   }
-  flush();
+  std::sort(tileRuns_.begin(), tileRuns_.end(), [](const TileRun& a, const TileRun& b) { return a.distance < b.distance; });
+  for (std::size_t i = 0; i < tileRuns_.size();) {
+    multiCounts_.clear();
+    multiFirsts_.clear();
+    std::size_t j = i;
+    for (; j < tileRuns_.size() && tileRuns_[j].pick == tileRuns_[i].pick; ++j) {
+      multiCounts_.push_back(static_cast<GLsizei>(tileRuns_[j].count));
+      multiFirsts_.push_back(reinterpret_cast<const void*>(static_cast<std::size_t>(tileRuns_[j].first) * sizeof(uint32_t)));
+      stats_.triangles += tileRuns_[j].count / 3;
+    }
+    applyLights(tileRuns_[i].pick);
+    glMultiDrawElements(GL_TRIANGLES, multiCounts_.data(), GL_UNSIGNED_INT, multiFirsts_.data(),
+                        static_cast<GLsizei>(multiCounts_.size()));
+    ++stats_.drawCalls;
+    i = j;
+  }
+}
+
+void SceneRenderer::applyLights(const LightPick& pick) {
+  if (!pointLit_ || pick == boundPick_) return;
+  std::array<glm::vec4, kLightsPerDraw> pos{};
+  std::array<glm::vec3, kLightsPerDraw> col{};
+  for (int k = 0; k < pick.count; ++k) {
+    pos[k] = lightPos_[pick.index[k]];
+    pos[k].w = 1.0f / std::max(pos[k].w, 1e-3f);  // the shader multiplies by the inverse range
+    col[k] = lightCol_[pick.index[k]];
+  }
+  glUniform1i(u_->pointCount, pick.count);
+  if (pick.count) {
+    glUniform4fv(u_->pointPosRange, pick.count, glm::value_ptr(pos[0]));
+    glUniform3fv(u_->pointColor, pick.count, glm::value_ptr(col[0]));
+  }
+  boundPick_ = pick;
 }
 
 void SceneRenderer::updateSkidMarks() {
@@ -512,8 +660,13 @@ void SceneRenderer::drawShadowPass(const glm::mat4& lightViewProj) {
   glUseProgram(depthProgram_);
   glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   Frustum lf = Frustum::fromViewProj(lightViewProj);
+  pointLit_ = false;
   for (const DrawItem& it : opaque_) {
-    if (!it.castShadows || it.chunked) continue;  // the ground receives, it does not cast
+    if (!it.castShadows) continue;  // the ground receives, it does not cast
+    if (it.chunked) {
+      drawMesh(*it.mesh, it.model, &lf, glm::vec3(0.0f), 1e9f);
+      continue;
+    }
     glm::vec3 c;
     float r;
     worldSphere(it.model, it.mesh->boundsMin, it.mesh->boundsMax, c, r);
@@ -543,6 +696,11 @@ void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLu
   }
 
   collect(scene, glm::vec3(0.0f), timeS);
+  if (!batchesReady_) {
+    // This frame drew the props one by one; from the next they come from the batches.
+    buildBatches();
+    batchScene_ = &scene;
+  }
 
   // Camera.
   float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
@@ -587,23 +745,31 @@ void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLu
   int nLights = std::min<int>(static_cast<int>(lights_.size()), q.maxPointLights);
   std::partial_sort(lights_.begin(), lights_.begin() + nLights, lights_.end(),
                     [](const PointLight& a, const PointLight& b) { return a.distance2 < b.distance2; });
-  std::array<glm::vec4, 16> lightPos{};
-  std::array<glm::vec3, 16> lightCol{};
   for (int i = 0; i < nLights; ++i) {
-    lightPos[i] = glm::vec4(lights_[i].position, lights_[i].range);
-    lightCol[i] = lights_[i].color;
+    lightPos_[i] = glm::vec4(lights_[i].position, lights_[i].range);
+    lightCol_[i] = lights_[i].color;
   }
+  frameLights_ = nLights;
+  lightsPerDraw_ = q.lightsPerDraw;
 
   // Shadow map around the part of the course in front of the camera.
   glm::mat4 lightViewProj(1.0f);
   bool mapped = q.shadows == ShadowKind::Map;
   if (mapped) {
     ensureShadowMap(q.shadowMapSize);
-    float extent = q.shadowMapSize >= 2048 ? 60.0f : 40.0f;
-    glm::vec3 centre = camPos + glm::normalize(glm::vec3(camFwd.x, 0.0f, camFwd.z) + glm::vec3(1e-4f)) * extent * 0.6f;
+    // A tight square around where the rider is, ahead of the camera: the near shadows are the
+    // ones anyone sees, and fewer casters fit in it. Beyond it the contact blobs carry on.
+    float extent = q.shadowMapSize >= 2048 ? 40.0f : 30.0f;
+    glm::vec3 centre = camPos + glm::normalize(glm::vec3(camFwd.x, 0.0f, camFwd.z) + glm::vec3(1e-4f)) * extent * 0.55f;
     glm::vec3 up = std::abs(sunDir_.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    glm::mat4 lv = glm::lookAt(centre + sunDir_ * 200.0f, centre, up);
-    lightViewProj = glm::ortho(-extent, extent, -extent, extent, 1.0f, 450.0f) * lv;
+    // The light's view turns but never slides; the square moves in whole texels, so shadow edges
+    // stay put instead of crawling as the camera moves.
+    glm::mat4 lv = glm::lookAt(sunDir_, glm::vec3(0.0f), up);
+    glm::vec3 c = glm::vec3(lv * glm::vec4(centre, 1.0f));
+    float texel = 2.0f * extent / static_cast<float>(q.shadowMapSize);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    lightViewProj = glm::ortho(c.x - extent, c.x + extent, c.y - extent, c.y + extent, -c.z - 220.0f, -c.z + 220.0f) * lv;
     drawShadowPass(lightViewProj);
   }
 
@@ -639,9 +805,10 @@ void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLu
     glUniform1f(u->fogDensity, scene.renderSettings.fogDensity);
     glUniform3fv(u->camPos, 1, glm::value_ptr(camPos));
     glUniform1f(u->nightGlow, sky.night ? 1.0f : 0.12f);
-    glUniform1i(u->pointCount, nLights);
-    glUniform4fv(u->pointPosRange, 16, glm::value_ptr(lightPos[0]));
-    glUniform3fv(u->pointColor, 16, glm::value_ptr(lightCol[0]));
+    u_ = u;
+    pointLit_ = nLights > 0 && (mode == SurfaceMode::Lit || mode == SurfaceMode::LitShadowed);
+    glUniform1i(u->pointCount, 0);
+    boundPick_ = LightPick{};
   };
   useProgram(mapped ? SurfaceMode::LitShadowed : SurfaceMode::Lit);
   glActiveTexture(GL_TEXTURE1);
@@ -659,6 +826,7 @@ void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLu
           ++stats_.objectsCulled;
           continue;
         }
+        if (pointLit_) applyLights(pickLights(lightPos_.data(), frameLights_, c, r, lightsPerDraw_));
       }
       if (it.texture != boundTex) {
         glBindTexture(GL_TEXTURE_2D, it.texture);
@@ -674,7 +842,9 @@ void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLu
   // away the ground hidden under them; roads go before the terrain they lie on.
   for (DrawItem& it : opaque_) {
     glm::vec3 c = glm::vec3(it.model * glm::vec4((it.mesh->boundsMin + it.mesh->boundsMax) * 0.5f, 1.0f));
-    it.sortKey = it.chunked ? 1e12f - static_cast<float>(&it - opaque_.data()) : glm::dot(c - camPos, c - camPos);
+    // Baked props after the loose ones (they are sorted by tile, not distance), before the ground.
+    float order = static_cast<float>(&it - opaque_.data());
+    it.sortKey = it.batch ? 1e11f - order : it.chunked ? 1e12f - order : glm::dot(c - camPos, c - camPos);
   }
   std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey < b.sortKey; });
   drawItems(opaque_);

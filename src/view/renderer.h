@@ -6,7 +6,9 @@
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +40,21 @@ struct Frustum {
   static Frustum fromViewProj(const glm::mat4& vp);
   bool sphereVisible(const glm::vec3& c, float r) const;
 };
+
+// The street lights one draw is lit by: those whose reach touches its bounding sphere, at most
+// `most` (up to kLightsPerDraw), the farthest dropped first. Indices into the frame's light list, ascending, so
+// equal picks compare equal and neighbouring tiles with the same lights share a draw.
+inline constexpr int kLightsPerDraw = 4;
+struct LightPick {
+  int count = 0;
+  std::array<uint8_t, kLightsPerDraw> index{};
+  bool operator==(const LightPick& o) const {
+    return count == o.count && std::equal(index.begin(), index.begin() + count, o.index.begin());
+  }
+};
+// `posRange`: xyz the light's position, w its range.
+LightPick pickLights(const glm::vec4* posRange, int lightCount, const glm::vec3& centre, float radius,
+                     int most = kLightsPerDraw);
 
 class SceneRenderer {
 public:
@@ -73,6 +90,24 @@ private:
     bool castShadows;
     bool chunked;
     float sortKey = 0.0f;
+    bool batch = false;
+  };
+  // Static props (trees, rocks, fences, buildings, street lights) baked into world space once
+  // per scene, one tiled mesh per texture and colour: a few multi-draws instead of a draw each.
+  struct StaticBatch {
+    GpuMesh mesh;
+    glm::vec4 tint;
+    GLuint texture;
+    bool castShadows;
+  };
+  struct PendingProp {
+    const Renderer* renderer;
+    uint32_t buildingKey;
+    glm::mat4 model;
+    glm::vec4 tint;
+    glm::vec2 texOffset;
+    GLuint texture;
+    bool castShadows;
   };
   struct PointLight {
     glm::vec3 position;
@@ -88,8 +123,12 @@ private:
   void ensureShadowMap(int size);
   void drawMesh(const GpuMesh& m, const glm::mat4& model, const Frustum* frustum, const glm::vec3& camPos,
                 float drawDistanceM);
+  // Sets the current program's street lights for the next draws (a no-op while unchanged).
+  void applyLights(const LightPick& pick);
   void drawShadowPass(const glm::mat4& lightViewProj);
   void updateSkidMarks();
+  void buildBatches();
+  void releaseBatches();
   static GpuMesh upload(const ViewMesh& m);
   static void release(GpuMesh& m);
 
@@ -117,6 +156,30 @@ private:
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
 
+  // The frame's point lights as the shaders take them (w = 1 / range), and the lit program's
+  // current pick; `pointLit_` while the bound program shades light pools.
+  std::array<glm::vec4, 16> lightPos_{};
+  std::array<glm::vec3, 16> lightCol_{};
+  int frameLights_ = 0;
+  int lightsPerDraw_ = kLightsPerDraw;
+  bool pointLit_ = false;
+  LightPick boundPick_{};
+  struct TileRun {
+    uint32_t first, count;
+    LightPick pick;
+    float distance;
+  };
+  std::vector<TileRun> tileRuns_;
+  std::vector<GLsizei> multiCounts_;
+  std::vector<const void*> multiFirsts_;
+
+  std::vector<StaticBatch> batches_;
+  std::vector<PendingProp> pending_;
+  const Scene* batchScene_ = nullptr;
+  bool batchesReady_ = false;
+  std::size_t batchedCount_ = 0, batchedSeen_ = 0;
+  uintptr_t batchedSignature_ = 0, batchedSeenSignature_ = 0;
+
   // Per-frame lists, reused.
   std::vector<DrawItem> opaque_, glows_;
   std::vector<PointLight> lights_;
@@ -137,6 +200,7 @@ private:
     GLuint id = 0;
     Uniforms u{};
   };
+  const Uniforms* u_ = nullptr;
   struct SkyUniforms {
     GLint invViewProj, zenith, horizon, fogColor, sunDir, time;
   };

@@ -90,8 +90,9 @@ in vec3 vShadowPos;
 in vec3 vPosWS;
 in vec3 vNormal;
 uniform int uPointCount;
-uniform vec4 uPointPosRange[16];
-uniform vec3 uPointColor[16];
+// xyz position, w one over the range; only the few lights that reach this draw.
+uniform vec4 uPointPosRange[4];
+uniform vec3 uPointColor[4];
 #endif
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
@@ -115,16 +116,14 @@ void main() {
 #endif
   vec3 light = sun + vAmbient;
 #if POINT_LIGHTS
+  // Branch-free: the rasteriser would run both sides anyway. Outside the range the clamp zeroes it.
   vec3 n = normalize(vNormal);
   for (int i = 0; i < uPointCount; ++i) {
     vec3 l = uPointPosRange[i].xyz - vPosWS;
-    float d2 = dot(l, l);
-    float r = uPointPosRange[i].w;
-    if (d2 < r * r) {
-      float d = sqrt(d2);
-      float att = 1.0 - d / r;
-      light += uPointColor[i] * (att * att) * (0.25 + 0.75 * max(dot(n, l) / max(d, 1e-3), 0.0));
-    }
+    float d2 = max(dot(l, l), 1e-6);
+    float inv = inversesqrt(d2);
+    float att = max(1.0 - d2 * inv * uPointPosRange[i].w, 0.0);
+    light += uPointColor[i] * (att * att) * (0.25 + 0.75 * max(dot(n, l) * inv, 0.0));
   }
 #endif
   vec3 c = vAlbedo * t.rgb * light + vGlow * t.rgb * t.a;
@@ -202,13 +201,19 @@ uniform sampler2D uScene;
 uniform vec2 uTexel;
 out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// The four corner taps read single texels: no filtering and no level-of-detail work, which the
+// software rasteriser pays per tap. The blending taps fall between texels and keep filtering, at
+// an explicit level so no derivatives are needed.
+vec3 corner(ivec2 p, ivec2 last) { return texelFetch(uScene, clamp(p, ivec2(0), last), 0).rgb; }
 void main() {
   vec2 uv = vNdc * 0.5 + 0.5;
-  vec3 rgbM = texture(uScene, uv).rgb;
-  float lNW = luma(texture(uScene, uv + vec2(-1.0, -1.0) * uTexel).rgb);
-  float lNE = luma(texture(uScene, uv + vec2(1.0, -1.0) * uTexel).rgb);
-  float lSW = luma(texture(uScene, uv + vec2(-1.0, 1.0) * uTexel).rgb);
-  float lSE = luma(texture(uScene, uv + vec2(1.0, 1.0) * uTexel).rgb);
+  ivec2 last = textureSize(uScene, 0) - 1;
+  ivec2 px = ivec2(uv / uTexel);
+  vec3 rgbM = textureLod(uScene, uv, 0.0).rgb;
+  float lNW = luma(corner(px + ivec2(-1, -1), last));
+  float lNE = luma(corner(px + ivec2(1, -1), last));
+  float lSW = luma(corner(px + ivec2(-1, 1), last));
+  float lSE = luma(corner(px + ivec2(1, 1), last));
   float lM = luma(rgbM);
   float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
   float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
@@ -220,8 +225,9 @@ void main() {
   float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
   float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
   dir = clamp(dir * rcpMin, vec2(-8.0), vec2(8.0)) * uTexel;
-  vec3 a = 0.5 * (texture(uScene, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
-  vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
+  vec3 a = 0.5 * (textureLod(uScene, uv + dir * (1.0 / 3.0 - 0.5), 0.0).rgb +
+                  textureLod(uScene, uv + dir * (2.0 / 3.0 - 0.5), 0.0).rgb);
+  vec3 b = a * 0.5 + 0.25 * (textureLod(uScene, uv - dir * 0.5, 0.0).rgb + textureLod(uScene, uv + dir * 0.5, 0.0).rgb);
   float lB = luma(b);
   fragColor = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);
 }

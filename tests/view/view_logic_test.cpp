@@ -2,6 +2,8 @@
 // quality levels and the synthesised sound bank.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <string_view>
@@ -9,6 +11,7 @@
 #include "view/frame_stats.h"
 #include "view/meshes.h"
 #include "view/quality.h"
+#include "view/renderer.h"
 #include "view/sound_bank.h"
 #include "view/textures.h"
 #include "view/ui_layout.h"
@@ -287,6 +290,80 @@ TEST(SoundBank, EngineVariantsFollowThePitch) {
     EXPECT_LE(std::abs(c.samples.front() - c.samples[c.samples.size() - 2]), maxStep * 5 / 4);
   }
 }
+
+TEST(GroundTiles, EveryTriangleLandsOnceInTheTileOfItsCentre) {
+  // A 100 m x 60 m strip of 5 m cells, two triangles a cell, in the builders' row order.
+  MeshData d;
+  for (int z = 0; z <= 12; ++z)
+    for (int x = 0; x <= 20; ++x) d.vertices.push_back({{x * 5.0f, 0.1f * x, z * 5.0f}, {0, 1, 0}, {0, 0}, {1, 1, 1, 1}});
+  for (uint32_t z = 0; z < 12; ++z)
+    for (uint32_t x = 0; x < 20; ++x) {
+      uint32_t a = z * 21 + x;
+      d.indices.insert(d.indices.end(), {a, a + 1, a + 22, a, a + 22, a + 21});
+    }
+  std::vector<uint32_t> out;
+  auto tiles = tileTriangles(d.vertices, d.indices, 40.0f, out);
+  ASSERT_EQ(tiles.size(), 3u * 2u);  // ceil(100 / 40) across, ceil(60 / 40) down
+
+  auto triangles = [](const std::vector<uint32_t>& idx) {
+    std::vector<std::array<uint32_t, 3>> t;
+    for (std::size_t i = 0; i < idx.size(); i += 3) t.push_back({idx[i], idx[i + 1], idx[i + 2]});
+    std::sort(t.begin(), t.end());
+    return t;
+  };
+  EXPECT_EQ(triangles(out), triangles(d.indices)) << "same triangles, same winding, none lost or doubled";
+
+  uint32_t next = 0;
+  for (const auto& tile : tiles) {
+    ASSERT_EQ(tile.firstIndex, next) << "tiles follow each other through the index buffer";
+    next += tile.indexCount;
+    glm::ivec2 cell{-1};
+    for (uint32_t i = tile.firstIndex; i < tile.firstIndex + tile.indexCount; i += 3) {
+      glm::vec3 c = (d.vertices[out[i]].position + d.vertices[out[i + 1]].position + d.vertices[out[i + 2]].position) / 3.0f;
+      glm::ivec2 here{static_cast<int>(c.x / 40.0f), static_cast<int>(c.z / 40.0f)};
+      if (cell.x < 0) cell = here;
+      ASSERT_EQ(here, cell) << "one tile, one 40 m square";
+      for (int k = 0; k < 3; ++k) {
+        const glm::vec3& p = d.vertices[out[i + k]].position;
+        ASSERT_TRUE(glm::all(glm::greaterThanEqual(p, tile.boundsMin)) && glm::all(glm::lessThanEqual(p, tile.boundsMax)));
+      }
+    }
+  }
+  EXPECT_EQ(next, out.size());
+}
+
+struct PickCase {
+  const char* what;
+  std::vector<glm::vec4> lights;  // position, range
+  glm::vec3 centre;
+  float radius;
+  std::vector<int> want;
+};
+
+class LightPicking : public ::testing::TestWithParam<PickCase> {};
+
+TEST_P(LightPicking, KeepsTheNearestThatReach) {
+  const PickCase& c = GetParam();
+  LightPick p = pickLights(c.lights.data(), static_cast<int>(c.lights.size()), c.centre, c.radius);
+  std::vector<int> got(p.index.begin(), p.index.begin() + p.count);
+  EXPECT_EQ(got, c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LightPicking,
+    ::testing::Values(
+        PickCase{"none in reach", {{100, 5, 0, 22}, {-80, 5, 0, 22}}, {0, 0, 0}, 10.0f, {}},
+        PickCase{"reach plus radius just touches", {{31.9f, 0, 0, 22}, {32.1f, 0, 0, 22}}, {0, 0, 0}, 10.0f, {0}},
+        // Six lamps along a street, 10 m apart: the four nearest the middle stay, in list order.
+        PickCase{"too many: farthest dropped",
+                 {{-25, 5, 0, 22}, {-15, 5, 0, 22}, {-5, 5, 0, 22}, {5, 5, 0, 22}, {15, 5, 0, 22}, {27, 5, 0, 22}},
+                 {1, 0, 0}, 20.0f, {1, 2, 3, 4}},
+        PickCase{"a long-reaching light counts from afar", {{0, 0, 90, 100}, {0, 0, 40, 5}}, {0, 0, 0}, 10.0f, {0}}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      std::replace_if(n.begin(), n.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+      return n;
+    });
 
 }  // namespace
 }  // namespace dr
