@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "flows/fault_process.h"
+#include "support/loopback_listener.h"
 
 namespace dr {
 namespace {
@@ -25,17 +26,10 @@ enum class Answer { Silent, Status500, HugeSized, HugeChunked, RedirectLoop, Slo
 class MisbehavingServer {
 public:
   MisbehavingServer(Answer answer, double lifeS = 30.0) : answer_(answer), deadline_(Clock::now() + toDuration(lifeS)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 16) != 0) return;
-    socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
+    const test::LoopbackListener l = test::listenOnLoopback();
+    fd_ = l.fd;
+    port_ = l.port;
+    if (fd_ < 0) return;
     acceptor_ = std::thread([this] { acceptLoop(); });
   }
   ~MisbehavingServer() {

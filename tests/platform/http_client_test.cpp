@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/json_record.h"
+#include "support/loopback_listener.h"
 
 namespace dr {
 namespace {
@@ -63,20 +64,13 @@ std::string chunk(std::string_view data) {
 class TestServer {
 public:
   TestServer() {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    int on = 1;
-    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listenFd_, 16) != 0) {
+    const test::LoopbackListener l = test::listenOnLoopback();
+    listenFd_ = l.fd;
+    port_ = l.port;
+    if (listenFd_ < 0) {
       ADD_FAILURE() << "test server cannot listen";
       return;
     }
-    socklen_t len = sizeof a;
-    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
     thread_ = std::thread([this] { loop(); });
   }
   ~TestServer() {
