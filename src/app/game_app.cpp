@@ -168,7 +168,10 @@ int runGame(const std::vector<std::string>& args) {
     vo.height = opt.height;
     vo.fullscreen = opt.fullscreen;
     vo.dataDir = dataDir;
-    if (opt.screenshot) vo.screenshotPath = *opt.screenshot;
+    if (opt.screenshot) {
+      vo.screenshotPath = *opt.screenshot;
+      vo.keepLastFrame = true;
+    }
     view = std::make_unique<View>(engine, vo);
     if (!view->open()) {
       std::fprintf(stderr, "dustriders: cannot open a window; running headless\n");

@@ -28,6 +28,7 @@ int SkidmarkManager::addSkidMark(const glm::vec3& pointWS, const glm::vec3& norm
     ring_[head_] = SkidSegment{prev, pointWS, normalWS, intensity};
     head_ = (head_ + 1) % kMaxSegments;
     if (count_ < kMaxSegments) ++count_;
+    ++written_;
     ++i;
     engine().prefs().setInt(keys::skid, i);
   }

@@ -37,6 +37,11 @@ public:
   std::size_t segmentCount() const;
   const SkidSegment& segment(std::size_t k) const;  // oldest first
 
+  // Segments ever written; the n-th written sits in ring slot n % kMaxSegments, so a drawer can
+  // copy just the new ones.
+  std::size_t written() const { return written_; }
+  const SkidSegment& slot(std::size_t s) const { return ring_[s % kMaxSegments]; }
+
 private:
   struct Mark {
     glm::vec3 point;
@@ -45,6 +50,7 @@ private:
   std::array<Mark, kMaxSegments> marks_{};
   std::size_t head_ = 0;
   std::size_t count_ = 0;
+  std::size_t written_ = 0;
   int nextMark_ = 0;
 };
 

@@ -11,8 +11,10 @@ struct QualitySettings {
   int shadowMapSize = 0;
   bool fxaa = false;  // post-process edge smoothing; multisampling costs a software rasteriser far more
   int maxPointLights = 8;
-  // Of those, how many may light one draw (a ground tile, a prop): each costs every pixel it covers.
+  // Of those, how many may light one draw (a ground tile, a prop): each costs every pixel it
+  // covers, or every vertex below `pixelLights`.
   int lightsPerDraw = 4;
+  bool pixelLights = false;  // light pools worked out per pixel rather than per vertex
 };
 
 // Levels outside 0..4 clamp to the nearest one.

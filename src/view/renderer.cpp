@@ -151,9 +151,9 @@ void SceneRenderer::release(GpuMesh& m) {
 
 bool SceneRenderer::init() {
   const SurfaceMode modes[4] = {SurfaceMode::Lit, SurfaceMode::LitShadowed, SurfaceMode::Glow, SurfaceMode::Decal};
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < static_cast<int>(surface_.size()); ++i) {
     Program& p = surface_[i];
-    p.id = buildProgram(surfaceShader(modes[i % 4], i >= 4), "surface");
+    p.id = buildProgram(surfaceShader(modes[i % 4], static_cast<PointLighting>(i / 4)), "surface");
     if (!p.id) return false;
     auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
     p.u = {loc("uModel"), loc("uViewProj"), loc("uLightViewProj"), loc("uTexOffset"), loc("uTex"),
@@ -621,33 +621,46 @@ void SceneRenderer::applyLights(const LightPick& pick) {
 }
 
 void SceneRenderer::updateSkidMarks() {
-  skidIndexCount_ = 0;
-  if (!skids_) return;
-  std::size_t n = std::min(skids_->segmentCount(), SkidmarkManager::kMaxSegments);
-  for (std::size_t k = 0; k < n; ++k) {
-    const SkidSegment& s = skids_->segment(k);
-    glm::vec3 along = s.to - s.from;
-    glm::vec3 across = glm::cross(s.normal, along);
-    float len = glm::length(across);
-    if (len < 1e-6f) across = glm::vec3(SkidmarkManager::kWidthM * 0.5f, 0, 0);
-    else across *= SkidmarkManager::kWidthM * 0.5f / len;
-    glm::vec3 lift = s.normal * 0.03f;
-    glm::vec4 col{0.06f, 0.05f, 0.04f, 0.65f * std::clamp(s.intensity, 0.0f, 1.0f)};
-    ViewVertex* v = &skidVertices_[k * 4];
-    v[0] = {s.from - across + lift, s.normal, {0, 0}, col, 0.0f};
-    v[1] = {s.from + across + lift, s.normal, {1, 0}, col, 0.0f};
-    v[2] = {s.to + across + lift, s.normal, {1, 1}, col, 0.0f};
-    v[3] = {s.to - across + lift, s.normal, {0, 1}, col, 0.0f};
+  if (!skids_) {
+    skidIndexCount_ = 0;
+    return;
   }
-  if (!n) return;
+  // Segments never change once written: only the ones added since the last frame are copied,
+  // into the slots the manager's ring put them in. A new manager or a restart copies all again.
+  constexpr std::size_t kSlots = SkidmarkManager::kMaxSegments;
+  std::size_t written = skids_->written();
+  if (skids_ != skidSource_ || written < skidWritten_) {
+    skidSource_ = skids_;
+    skidWritten_ = 0;
+  }
+  std::size_t from = std::max(skidWritten_, written > kSlots ? written - kSlots : 0);
   glBindBuffer(GL_ARRAY_BUFFER, skidVbo_);
-  // A fresh store each frame: writing into the one the last frame still draws from would make
-  // the driver wait for that frame to finish.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skidVertices_.size() * sizeof(ViewVertex)), nullptr,
-               GL_DYNAMIC_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * 4 * sizeof(ViewVertex)), skidVertices_.data());
+  for (std::size_t w = from; w < written;) {
+    // One copy per contiguous run of slots: at most two when the ring wraps.
+    std::size_t first = w % kSlots, run = std::min(written - w, kSlots - first);
+    for (std::size_t k = first; k < first + run; ++k) {
+      const SkidSegment& s = skids_->slot(k);
+      glm::vec3 along = s.to - s.from;
+      glm::vec3 across = glm::cross(s.normal, along);
+      float len = glm::length(across);
+      if (len < 1e-6f) across = glm::vec3(SkidmarkManager::kWidthM * 0.5f, 0, 0);
+      else across *= SkidmarkManager::kWidthM * 0.5f / len;
+      glm::vec3 lift = s.normal * 0.03f;
+      glm::vec4 col{0.06f, 0.05f, 0.04f, 0.65f * std::clamp(s.intensity, 0.0f, 1.0f)};
+      ViewVertex* v = &skidVertices_[k * 4];
+      v[0] = {s.from - across + lift, s.normal, {0, 0}, col, 0.0f};
+      v[1] = {s.from + across + lift, s.normal, {1, 0}, col, 0.0f};
+      v[2] = {s.to + across + lift, s.normal, {1, 1}, col, 0.0f};
+      v[3] = {s.to - across + lift, s.normal, {0, 1}, col, 0.0f};
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * 4 * sizeof(ViewVertex)),
+                    static_cast<GLsizeiptr>(run * 4 * sizeof(ViewVertex)), &skidVertices_[first * 4]);
+    w += run;
+  }
   glBindBuffer(GL_ARRAY_BUFFER, 0);
-  skidIndexCount_ = static_cast<GLsizei>(n * 6);
+  skidWritten_ = written;
+  // Slots fill from the first, so the ones in use are always a prefix.
+  skidIndexCount_ = static_cast<GLsizei>(std::min(written, kSlots) * 6);
 }
 
 void SceneRenderer::drawShadowPass(const glm::mat4& lightViewProj) {
@@ -693,6 +706,7 @@ void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLu
       }
     }
     lastScene_ = &scene;
+    skidSource_ = nullptr;
   }
 
   collect(scene, glm::vec3(0.0f), timeS);
@@ -751,6 +765,8 @@ void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLu
   }
   frameLights_ = nLights;
   lightsPerDraw_ = q.lightsPerDraw;
+  const PointLighting lighting =
+      nLights == 0 ? PointLighting::Off : q.pixelLights ? PointLighting::PerPixel : PointLighting::PerVertex;
 
   // Shadow map around the part of the course in front of the camera.
   glm::mat4 lightViewProj(1.0f);
@@ -792,7 +808,7 @@ void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLu
   // Every program gets the frame's values once, when it is first used this frame.
   const Uniforms* u = nullptr;
   auto useProgram = [&](SurfaceMode mode) {
-    const Program& p = surface_[static_cast<int>(mode) + (nLights > 0 ? 4 : 0)];
+    const Program& p = surface_[static_cast<int>(mode) + 4 * static_cast<int>(lighting)];
     glUseProgram(p.id);
     u = &p.u;
     glUniformMatrix4fv(u->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));

@@ -142,11 +142,13 @@ private:
   GpuMesh flame_, blob_;
   GLuint buildingTexture_ = 0;
 
-  // Skid marks: one dynamic buffer, filled in place each frame.
+  // Skid marks: one buffer mirroring the manager's ring slot for slot, topped up each frame.
   GLuint skidVao_ = 0, skidVbo_ = 0, skidIbo_ = 0;
   std::vector<ViewVertex> skidVertices_;
   GLsizei skidIndexCount_ = 0;
-  const SkidmarkManager* skids_ = nullptr;
+  const SkidmarkManager* skids_ = nullptr;       // this frame's
+  const SkidmarkManager* skidSource_ = nullptr;  // what the buffer holds
+  std::size_t skidWritten_ = 0;
 
   // Offscreen target at the scaled resolution; its colour is a texture for the FXAA pass.
   GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
@@ -204,8 +206,8 @@ private:
   struct SkyUniforms {
     GLint invViewProj, zenith, horizon, fogColor, sunDir, time;
   };
-  // By SurfaceMode (lit, lit with the shadow map, glow, decal), then with point lights.
-  std::array<Program, 8> surface_{};
+  // By SurfaceMode (lit, lit with the shadow map, glow, decal), then by PointLighting.
+  std::array<Program, 12> surface_{};
   std::array<GLuint, 2> sky_{};  // day, night
   std::array<SkyUniforms, 2> skyU_{};
   GLint depthModel_ = -1, depthViewProj_ = -1;

@@ -9,8 +9,31 @@ namespace {
 
 // Lighting is worked out per vertex wherever it can be: the meshes are flat-shaded with a normal
 // per face, so the sun and the sky's ambient are the same at every pixel of a triangle, and the
-// software rasteriser shades pixels on the CPU. Only the street lights' pools (night) and the
-// shadow map are looked up per pixel.
+// software rasteriser shades pixels on the CPU. The shadow map is looked up per pixel, and the
+// street lights' pools (night) too at the higher quality levels; below those the pools are lit
+// at the vertices, which the ground's grid and the roads' strips are fine enough for.
+// POINT_LIGHTS: 0 none, 1 per vertex, 2 per pixel.
+
+// Both stages get this; each uses it or not as POINT_LIGHTS says.
+constexpr const char* kPointLights = R"(#if POINT_LIGHTS
+uniform int uPointCount;
+// xyz position, w one over the range; only the few lights that reach this draw.
+uniform vec4 uPointPosRange[4];
+uniform vec3 uPointColor[4];
+// Branch-free: the rasteriser would run both sides anyway. Outside the range the clamp zeroes it.
+vec3 pointLight(vec3 posWS, vec3 n) {
+  vec3 light = vec3(0.0);
+  for (int i = 0; i < uPointCount; ++i) {
+    vec3 l = uPointPosRange[i].xyz - posWS;
+    float d2 = max(dot(l, l), 1e-6);
+    float inv = inversesqrt(d2);
+    float att = max(1.0 - d2 * inv * uPointPosRange[i].w, 0.0);
+    light += uPointColor[i] * (att * att) * (0.25 + 0.75 * max(dot(n, l) * inv, 0.0));
+  }
+  return light;
+}
+#endif
+)";
 constexpr const char* kSurfaceVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -40,7 +63,7 @@ out vec3 vGlow;
 #if SHADOWS
 out vec3 vShadowPos;
 #endif
-#if POINT_LIGHTS
+#if POINT_LIGHTS == 2
 out vec3 vPosWS;
 out vec3 vNormal;
 #endif
@@ -59,13 +82,16 @@ void main() {
   if (dot(n, uCamPos - w.xyz) < 0.0) n = -n;
   vSun = uSunColor * max(dot(n, uSunDir), 0.0);
   vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+#if POINT_LIGHTS == 1
+  vAmbient += pointLight(w.xyz, n);
+#endif
   vGlow = aColor.rgb * aEmissive * uNightGlow;
 #if SHADOWS
   vec4 sp = uLightViewProj * w;
   vShadowPos = sp.xyz / sp.w * 0.5 + 0.5;
   vShadowPos.z -= 0.0015 + 0.002 * (1.0 - max(dot(n, uSunDir), 0.0));
 #endif
-#if POINT_LIGHTS
+#if POINT_LIGHTS == 2
   vPosWS = w.xyz;
   vNormal = n;
 #endif
@@ -86,13 +112,9 @@ in vec3 vGlow;
 #if SHADOWS
 in vec3 vShadowPos;
 #endif
-#if POINT_LIGHTS
+#if POINT_LIGHTS == 2
 in vec3 vPosWS;
 in vec3 vNormal;
-uniform int uPointCount;
-// xyz position, w one over the range; only the few lights that reach this draw.
-uniform vec4 uPointPosRange[4];
-uniform vec3 uPointColor[4];
 #endif
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
@@ -115,16 +137,8 @@ void main() {
     sun *= texture(uShadowMap, vShadowPos);
 #endif
   vec3 light = sun + vAmbient;
-#if POINT_LIGHTS
-  // Branch-free: the rasteriser would run both sides anyway. Outside the range the clamp zeroes it.
-  vec3 n = normalize(vNormal);
-  for (int i = 0; i < uPointCount; ++i) {
-    vec3 l = uPointPosRange[i].xyz - vPosWS;
-    float d2 = max(dot(l, l), 1e-6);
-    float inv = inversesqrt(d2);
-    float att = max(1.0 - d2 * inv * uPointPosRange[i].w, 0.0);
-    light += uPointColor[i] * (att * att) * (0.25 + 0.75 * max(dot(n, l) * inv, 0.0));
-  }
+#if POINT_LIGHTS == 2
+  light += pointLight(vPosWS, normalize(vNormal));
 #endif
   vec3 c = vAlbedo * t.rgb * light + vGlow * t.rgb * t.a;
   fragColor = vec4(mix(c, uFogColor, vFog), 1.0);
@@ -273,11 +287,11 @@ std::string withDefines(const char* src, const std::string& defines) {
 }
 }  // namespace
 
-ShaderSources surfaceShader(SurfaceMode mode, bool pointLights) {
+ShaderSources surfaceShader(SurfaceMode mode, PointLighting lights) {
   int m = mode == SurfaceMode::Glow ? 1 : mode == SurfaceMode::Decal ? 2 : 0;
   std::string d = "#define MODE " + std::to_string(m) + "\n#define SHADOWS " +
                   std::to_string(mode == SurfaceMode::LitShadowed ? 1 : 0) + "\n#define POINT_LIGHTS " +
-                  (pointLights ? "1" : "0") + "\n";
+                  std::to_string(static_cast<int>(lights)) + "\n" + kPointLights;
   return {withDefines(kSurfaceVs, d), withDefines(kSurfaceFs, d)};
 }
 ShaderSources skyShader(bool night) {

@@ -17,9 +17,12 @@ struct ShaderSources {
 // than a uniform switch.
 enum class SurfaceMode { Lit, LitShadowed, Glow, Decal };
 
-// Lit surfaces (terrain, props, vehicles), additive glows and ground decals; `pointLights`
-// adds the street lights' pools (night scenes only pay for them).
-ShaderSources surfaceShader(SurfaceMode mode, bool pointLights);
+// Where the street lights' pools are worked out: night scenes only pay for them, and per pixel
+// only at the quality levels that can afford it.
+enum class PointLighting { Off = 0, PerVertex = 1, PerPixel = 2 };
+
+// Lit surfaces (terrain, props, vehicles), additive glows and ground decals.
+ShaderSources surfaceShader(SurfaceMode mode, PointLighting lights);
 // Full-screen sky: gradient, sun and clouds by day; stars and moon by night.
 ShaderSources skyShader(bool night);
 // Depth only, for the sun's shadow map.

@@ -108,7 +108,6 @@ bool View::open() {
     close();
     return false;
   }
-  ensurePresentTarget();
   openFirstPad();
   if (options_.audio) audio_.open();
   lastPresentTicks_ = SDL_GetPerformanceCounter();
@@ -152,15 +151,16 @@ void View::openFirstPad() {
 
 void View::close() {
   if (!window_) return;
-  if (presented_ && !options_.screenshotPath.empty()) saveScreenshot(options_.screenshotPath);
+  if (kept_ && !options_.screenshotPath.empty()) saveScreenshot(options_.screenshotPath);
   audio_.close();
   if (gl_) {
     SDL_GL_MakeCurrent(window_, gl_);
     renderer_.shutdown();
-    if (presentFbo_) glDeleteFramebuffers(1, &presentFbo_);
-    if (presentColor_) glDeleteRenderbuffers(1, &presentColor_);
-    presentFbo_ = presentColor_ = 0;
-    presentSize_ = {0, 0};
+    if (keptFbo_) glDeleteFramebuffers(1, &keptFbo_);
+    if (keptColor_) glDeleteRenderbuffers(1, &keptColor_);
+    keptFbo_ = keptColor_ = 0;
+    keptSize_ = {0, 0};
+    kept_ = false;
   }
   if (imgui_) {
     ImGui_ImplOpenGL3_Shutdown();
@@ -177,22 +177,24 @@ void View::close() {
   SDL_Quit();
 }
 
-void View::ensurePresentTarget() {
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
-  drawable_ = {std::max(1, w), std::max(1, h)};
-  if (drawable_ == presentSize_) return;
-  if (!presentFbo_) {
-    glGenFramebuffers(1, &presentFbo_);
-    glGenRenderbuffers(1, &presentColor_);
+void View::keepFrame() {
+  if (!keptFbo_) {
+    glGenFramebuffers(1, &keptFbo_);
+    glGenRenderbuffers(1, &keptColor_);
   }
-  glBindRenderbuffer(GL_RENDERBUFFER, presentColor_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, drawable_.x, drawable_.y);
-  glBindFramebuffer(GL_FRAMEBUFFER, presentFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, presentColor_);
+  if (keptSize_ != drawable_) {
+    glBindRenderbuffer(GL_RENDERBUFFER, keptColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, drawable_.x, drawable_.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, keptFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, keptColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    keptSize_ = drawable_;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keptFbo_);
+  glBlitFramebuffer(0, 0, drawable_.x, drawable_.y, 0, 0, drawable_.x, drawable_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  presentSize_ = drawable_;
+  kept_ = true;
 }
 
 void View::handleEvent(const SDL_Event& e) {
@@ -306,9 +308,13 @@ void View::present(Scene& scene) {
                                      static_cast<double>(SDL_GetPerformanceFrequency())));
   lastPresentTicks_ = now;
 
-  ensurePresentTarget();
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  drawable_ = {std::max(1, w), std::max(1, h)};
   auto timeS = static_cast<float>(engine_.gameSeconds());
-  renderer_.render(scene, engine_.qualityLevel(), drawable_, presentFbo_, timeS);
+  // Straight into the window's back buffer: a copy of the whole window costs a software
+  // rasteriser as much as a good part of the scene.
+  renderer_.render(scene, engine_.qualityLevel(), drawable_, 0, timeS);
 
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
@@ -316,14 +322,11 @@ void View::present(Scene& scene) {
   ImVec2 display = ImGui::GetIO().DisplaySize;
   ui_.draw(scene, {display.x, display.y}, pointers_);
   ImGui::Render();
-  glBindFramebuffer(GL_FRAMEBUFFER, presentFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable_.x, drawable_.y);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, drawable_.x, drawable_.y, 0, 0, drawable_.x, drawable_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // The back buffer is gone after the swap: the frame is copied aside first when anything will read it.
+  if (options_.keepLastFrame || screenshotRequested_) keepFrame();
   SDL_GL_SwapWindow(window_);
   presented_ = true;
 
@@ -339,11 +342,11 @@ void View::present(Scene& scene) {
 }
 
 std::vector<uint8_t> View::readPixels(int& width, int& height) {
-  width = presentSize_.x;
-  height = presentSize_.y;
+  width = keptSize_.x;
+  height = keptSize_.y;
   std::vector<uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
-  if (!presentFbo_ || rgba.empty()) return rgba;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFbo_);
+  if (!kept_ || rgba.empty()) return rgba;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFbo_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -362,7 +365,7 @@ std::vector<uint8_t> View::readPixels(int& width, int& height) {
 }
 
 bool View::saveScreenshot(const std::string& path) {
-  if (!window_ || !presented_) {
+  if (!window_ || !kept_) {
     Log::error("view: no frame to save as {}", path);
     return false;
   }

@@ -27,6 +27,9 @@ struct ViewOptions {
   std::string screenshotPath;  // when set, the last frame is saved here as the view closes
   bool vsync = false;          // off: benchmarks measure the renderer, not the display
   bool audio = true;
+  // Copies every frame aside so that readPixels and the screenshot at close can read it: a
+  // whole-window copy a frame, for tests and screenshots only.
+  bool keepLastFrame = false;
 };
 
 class View : public FrameHooks {
@@ -54,9 +57,10 @@ public:
   void sampleInput(InputState& input) override;
   void present(Scene& scene) override;
 
-  // The last presented frame as a PNG. Returns false (logged) when it cannot be written.
+  // The last kept frame (see keepLastFrame; F12 keeps its own) as a PNG. Returns false (logged)
+  // when there is none or it cannot be written.
   bool saveScreenshot(const std::string& path);
-  // The last presented frame, RGBA rows from the top.
+  // The last kept frame, RGBA rows from the top; empty when none was kept.
   std::vector<uint8_t> readPixels(int& width, int& height);
 
   const FrameStats& frameStats() const { return stats_; }
@@ -68,7 +72,7 @@ public:
   bool audioOpen() const { return audio_.isOpen(); }
 
 private:
-  void ensurePresentTarget();
+  void keepFrame();
   void loadFonts();
   void handleEvent(const SDL_Event& e);
   void openFirstPad();
@@ -89,8 +93,9 @@ private:
   AudioDevice audio_;
   FrameStats stats_;
 
-  GLuint presentFbo_ = 0, presentColor_ = 0;
-  glm::ivec2 presentSize_{0};
+  GLuint keptFbo_ = 0, keptColor_ = 0;
+  glm::ivec2 keptSize_{0};
+  bool kept_ = false;
   glm::ivec2 drawable_{0};
   uint64_t lastPresentTicks_ = 0;
   bool presented_ = false;

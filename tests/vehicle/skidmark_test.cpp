@@ -76,6 +76,10 @@ TEST_F(Skids, EveryVehiclesSegmentsCountAndTheRingStaysBounded) {
   EXPECT_EQ(mgr().segmentCount(), SkidmarkManager::kMaxSegments);
   const SkidSegment& newest = mgr().segment(SkidmarkManager::kMaxSegments - 1);
   EXPECT_EQ(newest.to, glm::vec3(0.5f * laps, 0, 5));
+  // The drawer tops its copy up by slot: the n-th segment written is in slot n.
+  EXPECT_EQ(mgr().written(), static_cast<std::size_t>(2 * laps));
+  EXPECT_EQ(&mgr().slot(mgr().written() - 1), &newest);
+  EXPECT_EQ(&mgr().slot(mgr().written()), &mgr().segment(0));
 }
 
 TEST(SkidsDriving, AHandbrakeTurnLaysMarksAndStraightDrivingDoesNot) {

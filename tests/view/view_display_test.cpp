@@ -40,6 +40,7 @@ protected:
     ViewOptions vo;
     vo.width = w;
     vo.height = h;
+    vo.keepLastFrame = true;
     view = std::make_unique<View>(engine, vo);
     ASSERT_TRUE(view->open());
     engine.setHooks(view.get());
