@@ -24,6 +24,7 @@
 #include "race/pause.h"
 #include "race/player.h"
 #include "race/race_outcome.h"
+#include "race/rival_rows.h"
 #include "race/spawn_truck.h"
 #include "scenes/ui_kit.h"
 #include "scenes/world/race_world.h"
@@ -245,11 +246,14 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
       label(scene, &hud, "TotalOpponentstxt", {220.0f, 64.0f}, {66.0f, 50.0f}, "5", TextStyle::Title, palette::text);
 
   std::array<TextLabel*, 4> rivalPlaces{};
+  auto& rivalRows = hud.add<RivalRows>();
   for (int k = 0; k < 4; ++k) {
     const float y = 140.0f + 46.0f * static_cast<float>(k);
     SceneObject& row = panel(scene, &hud, "Rival" + std::to_string(k + 1), {16.0f, y}, {200.0f, 40.0f},
                              kShade, Icon::Car);
     row.get<Panel>()->color = kShade;
+    rivalRows.rows[static_cast<std::size_t>(k)] = &row;
+    rivalRows.opponents[static_cast<std::size_t>(k)] = opp[static_cast<std::size_t>(k)].object;
     label(scene, &row, "RivalName", {40.0f, 0.0f}, {110.0f, 40.0f}, "RIVAL " + std::to_string(k + 1),
           TextStyle::Small, kOpponentNameColor[static_cast<std::size_t>(k)], Icon::None, Align::Left);
     rivalPlaces[static_cast<std::size_t>(k)] = &label(scene, &row, "emenyposition" + std::to_string(k + 1),

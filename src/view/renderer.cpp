@@ -169,6 +169,8 @@ bool SceneRenderer::init() {
     if (!sky_[n]) return false;
     auto sloc = [&](const char* name) { return glGetUniformLocation(sky_[n], name); };
     skyU_[n] = {sloc("uInvViewProj"), sloc("uZenith"), sloc("uHorizon"), sloc("uFogColor"), sloc("uSunDir"), sloc("uTime")};
+    glUseProgram(sky_[n]);
+    glUniform1i(sloc("uClouds"), 0);
   }
   depthProgram_ = buildProgram(depthShader(), "depth");
   if (!depthProgram_) return false;
@@ -204,6 +206,7 @@ bool SceneRenderer::init() {
   }
   glBindTexture(GL_TEXTURE_2D, 0);
   buildingTexture_ = textures_.at("building_windows");
+  cloudTexture_ = textures_.at("clouds");
 
   // Skid marks: four vertices per segment, indices fixed once.
   skidVertices_.resize(SkidmarkManager::kMaxSegments * 4);
@@ -878,6 +881,8 @@ void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLu
   glUniform3fv(su.fogColor, 1, glm::value_ptr(sky.fog));
   glUniform3fv(su.sunDir, 1, glm::value_ptr(sunDir_));
   glUniform1f(su.time, timeS);
+  glBindTexture(GL_TEXTURE_2D, cloudTexture_);
+  boundTex = cloudTexture_;
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
 

@@ -140,7 +140,7 @@ private:
   std::map<std::string, GLuint, std::less<>> textures_;
   std::unordered_map<std::string, GLuint> materialTextures_;  // material name -> texture, cached
   GpuMesh flame_, blob_;
-  GLuint buildingTexture_ = 0;
+  GLuint buildingTexture_ = 0, cloudTexture_ = 0;
 
   // Skid marks: one buffer mirroring the manager's ring slot for slot, topped up each frame.
   GLuint skidVao_ = 0, skidVbo_ = 0, skidIbo_ = 0;

@@ -167,11 +167,11 @@ uniform float uTime;
 out vec4 fragColor;
 
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-  vec2 i = floor(p), f = fract(p);
-  vec2 u = f * f * (3.0 - 2.0 * f);
-  return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
-}
+#if !NIGHT
+// Cloud cover, a tiling fractal noise eight lattice cells across: one filtered read a pixel
+// where working the noise out cost a dozen sines.
+uniform sampler2D uClouds;
+#endif
 
 void main() {
   vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
@@ -186,7 +186,7 @@ void main() {
     c += vec3(1.0, 0.9, 0.7) * (pow(s, 900.0) * 4.0 + pow(s, 12.0) * 0.25);
     if (h > 0.02) {
       vec2 uv = dir.xz / (h + 0.15) * 1.6 + vec2(uTime * 0.01, 0.0);
-      float n = noise(uv) * 0.55 + noise(uv * 2.3) * 0.3 + noise(uv * 5.1) * 0.15;
+      float n = texture(uClouds, uv * 0.125).r;
       float cloud = smoothstep(0.5, 0.78, n) * smoothstep(0.02, 0.25, h);
       c = mix(c, vec3(1.0, 0.99, 0.97), cloud * 0.85);
     }

@@ -108,6 +108,10 @@ glm::vec3 texel(std::string_view name, float u, float v, int x, int y) {
     glm::vec3 grass = glm::vec3(0.32f, 0.48f, 0.18f);
     return glm::mix(dirt, grass, std::clamp((g - 0.4f) * 3.0f, 0.0f, 1.0f)) * (0.9f + 0.12f * grain);
   }
+  if (name == "clouds") {
+    float n = fbm(u, v, 8, 3, 13);
+    return glm::vec3(n);
+  }
   return glm::vec3(1.0f);
 }
 
@@ -115,7 +119,7 @@ glm::vec3 texel(std::string_view name, float u, float v, int x, int y) {
 
 std::vector<std::string_view> textureNames() {
   return {"terrain_grass", "terrain_dirt", "road_asphalt", "road_dirt", "road_mud", "verge", "building_windows",
-          "white"};
+          "clouds", "white"};
 }
 
 TextureImage generateTexture(std::string_view name, int size) {

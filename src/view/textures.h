@@ -15,7 +15,8 @@ struct TextureImage {
 
 // The textures the view makes: "terrain_grass", "terrain_dirt", "road_asphalt" (lane marks
 // along v at u = 0.5, edge lines near u = 0 and 1), "road_dirt", "road_mud", "verge",
-// "building_windows" (window cells; alpha = lit room), "white". Alpha is 1 except where it marks
+// "building_windows" (window cells; alpha = lit room), "clouds" (the day sky's cover, grey),
+// "white". Alpha is 1 except where it marks
 // a glow.
 std::vector<std::string_view> textureNames();
 TextureImage generateTexture(std::string_view name, int size = 256);

@@ -91,6 +91,9 @@ TEST_P(RealRaceLevels, TheShownRouteCarriesTheRacers) {
   // Released together at four seconds; the player's AI driver stays off without --autopilot.
   r.runFor(3.9f);
   EXPECT_FALSE(truck.get<VehicleController>()->canControl);
+  // The HUD lists only the opponents in the race.
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(r.obj("HUD/Rival" + std::to_string(k + 1)).activeSelf(), k == 0 || !one) << k;
   r.runFor(0.2f);
   EXPECT_TRUE(truck.get<VehicleController>()->canControl);
   EXPECT_FALSE(truck.get<AiDriver>()->enabled);
