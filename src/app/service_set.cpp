@@ -14,7 +14,8 @@ Deployment deploymentFor(const ServiceSetOptions& o) {
 ServiceSet::ServiceSet(Engine& engine, const ServiceSetOptions& o)
     : deployment_(deploymentFor(o)),
       ads1_(overlay_, AdNetworkSettings{deployment_.adLoadDelayS, deployment_.adFillRate, o.seed}),
-      ads2_(overlay_, AdNetworkSettings{deployment_.adLoadDelayS, deployment_.adFillRate, o.seed + 1}) {
+      ads2_(overlay_, AdNetworkSettings{deployment_.adLoadDelayS, deployment_.adFillRate, o.seed + 1}),
+      localization_(o.dataDir) {
   if (o.dataDir.empty()) analytics_ = std::make_unique<RecordingAnalytics>();
   else analytics_ = std::make_unique<JsonLinesAnalytics>(o.dataDir);
   if (o.desktopOpener) opener_ = std::make_unique<XdgUrlOpener>();
@@ -27,6 +28,7 @@ ServiceSet::ServiceSet(Engine& engine, const ServiceSetOptions& o)
   services_.http = &http_;
   services_.opener = opener_.get();
   services_.deployment = &deployment_;
+  services_.localization = &localization_;
   services_.autopilot = o.autopilot;
 }
 

@@ -11,13 +11,14 @@
 #include "platform/analytics.h"
 #include "platform/deployment.h"
 #include "platform/http_client.h"
+#include "platform/localization.h"
 #include "platform/url_opener.h"
 #include "scenes/game_services.h"
 
 namespace dr {
 
 struct ServiceSetOptions {
-  std::string dataDir;  // analytics file; empty keeps events in memory
+  std::string dataDir;  // analytics file and language choice; empty keeps both in memory
   uint64_t seed = 1;
   bool desktopOpener = false;  // windowed runs open addresses in the browser
   bool autopilot = false;
@@ -30,6 +31,7 @@ public:
 
   const GameServices& services() const { return services_; }
   AdOverlay& overlay() { return overlay_; }
+  Localization& localization() { return localization_; }
 
 private:
   Deployment deployment_;
@@ -39,6 +41,7 @@ private:
   std::unique_ptr<Analytics> analytics_;
   HttpClient http_;
   std::unique_ptr<UrlOpener> opener_;
+  Localization localization_;
   GameServices services_;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The outside world as the scenes' components reach it: ad networks, analytics, HTTP, the
-// address opener and the deployment settings. The app owns the instances and hands this to the
-// scene builders, which give each component the pieces it uses.
+// address opener, the deployment settings and the language setting. The app owns the instances
+// and hands this to the scene builders, which give each component the pieces it uses.
 namespace dr {
 
 class FirstAdNetwork;
@@ -9,6 +9,7 @@ class SecondAdNetwork;
 class Analytics;
 class HttpClient;
 class UrlOpener;
+class Localization;
 struct Deployment;
 
 struct GameServices {
@@ -18,6 +19,8 @@ struct GameServices {
   HttpClient* http = nullptr;
   UrlOpener* opener = nullptr;
   const Deployment* deployment = nullptr;
+  // The language the player picks; what is drawn is translated by the platform, not the scenes.
+  Localization* localization = nullptr;
   // --promo-url: overrides the deployment's promotion record address for this run.
   const char* promoUrlOverride = nullptr;
   // --autopilot: the AI driver holds the player's controls from the release on.

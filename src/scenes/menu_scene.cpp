@@ -17,6 +17,7 @@
 #include "menu/rate_us.h"
 #include "menu/turntable.h"
 #include "platform/deployment.h"
+#include "platform/localization.h"
 #include "scenes/game_services.h"
 #include "scenes/ui_kit.h"
 #include "state/level_table.h"
@@ -72,7 +73,19 @@ constexpr std::array<QuadLook, 5> kQuads{{
 }};
 
 constexpr std::array<const char*, 4> kSchemeNames{"Buttons", "Tilt", "Wheel", "Joystick"};
-constexpr std::array<const char*, 4> kLanguages{"English", "Espanol", "Francais", "Deutsch"};
+// The language buttons' object names stay plain ASCII for scripts; each shows its language's own name.
+constexpr std::array<std::pair<const char*, Language>, Localization::kLanguageCount> kLanguageButtons{{
+    {"LangEnglish", Language::English},
+    {"LangEspanol", Language::Spanish},
+    {"LangFrancais", Language::French},
+    {"LangDeutsch", Language::German},
+}};
+// A star at each language button's right end; only the current language's is shown.
+using LanguageMarks = std::array<SceneObject*, kLanguageButtons.size()>;
+
+void markChosen(const LanguageMarks& marks, Language chosen) {
+  for (std::size_t k = 0; k < marks.size(); ++k) marks[k]->setActive(kLanguageButtons[k].second == chosen);
+}
 
 Icon kindIcon(RaceKind k) {
   switch (k) {
@@ -341,14 +354,35 @@ void buildMenuScene(Scene& scene, const GameServices& services) {
   SceneObject& languageCard = panel(s, &languageScr, "LanguageCard", {330, 110}, {620, 500}, palette::card);
   label(s, &languageCard, "LanguageTitle", {0, 14}, {620, 56}, "LANGUAGE", TextStyle::Title, palette::action,
         Icon::Flag);
-  const Button* firstLanguage = nullptr;
-  for (std::size_t i = 0; i < kLanguages.size(); ++i) {
+  // The platform keeps the choice and translates what is drawn; the card marks the current one.
+  Localization* localization = services.localization;
+  std::array<Button*, kLanguageButtons.size()> languageButtons{};
+  LanguageMarks languageMarks{};
+  for (std::size_t i = 0; i < kLanguageButtons.size(); ++i) {
+    const auto [objectName, language] = kLanguageButtons[i];
     const glm::vec2 pos{40.0f, 86.0f + 78.0f * static_cast<float>(i)};
-    auto& b = button(s, &languageCard, fmt::format("Lang{}", kLanguages[i]), pos, {320, 68}, kLanguages[i],
-                     Icon::None, palette::button, TextStyle::Body);
-    b.bind("hide LanguageScr", close(languageScr));
-    if (i == 0) firstLanguage = &b;
+    const std::string shownName(Localization::info(language).displayName);
+    auto& b = button(s, &languageCard, objectName, pos, {320, 68}, shownName, Icon::None, palette::button,
+                     TextStyle::Body);
+    languageButtons[i] = &b;
+    languageMarks[i] = &label(s, &b.object(), fmt::format("{}Mark", objectName), {270, 12}, {36, 40}, "",
+                              TextStyle::Small, palette::action, Icon::Star)
+                            .object();
+    hidden(*languageMarks[i]);
   }
+  for (std::size_t i = 0; i < kLanguageButtons.size(); ++i) {
+    const Language language = kLanguageButtons[i].second;
+    languageButtons[i]
+        ->bind(fmt::format("Localization.choose({})", Localization::info(language).code),
+               [localization, language, languageMarks] {
+                 if (!localization) return;
+                 localization->choose(language);
+                 markChosen(languageMarks, language);
+               })
+        .bind("hide LanguageScr", close(languageScr));
+  }
+  if (localization) markChosen(languageMarks, localization->current());
+  const Button* firstLanguage = languageButtons[0];
   auto& closeLanguage = button(s, &languageCard, "CloseLanguageScr", {40, 408}, {320, 72}, "OK", Icon::Back,
                                palette::good);
   closeLanguage.bind("hide LanguageScr", close(languageScr));

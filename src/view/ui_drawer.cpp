@@ -160,7 +160,11 @@ void UiDrawer::text(ImDrawList* dl, TextStyle style, const char* begin, const ch
   }
 }
 
-float UiDrawer::textWidth(TextStyle style, const std::string& str) const {
+std::string_view UiDrawer::shown(std::string_view english) {
+  return translator_ ? translator_(english, scratch_) : english;
+}
+
+float UiDrawer::textWidth(TextStyle style, std::string_view str) const {
   float widest = 0.0f;
   const float size = referenceFontSize(style) * layout_.scale;
   for (std::size_t ls = 0; ls <= str.size();) {
@@ -172,10 +176,10 @@ float UiDrawer::textWidth(TextStyle style, const std::string& str) const {
   return widest;
 }
 
-void UiDrawer::iconAndText(ImDrawList* dl, Icon icon, ImU32 iconCol, TextStyle style, const std::string& str,
+void UiDrawer::iconAndText(ImDrawList* dl, Icon icon, ImU32 iconCol, TextStyle style, std::string_view str,
                            ImVec2 a, ImVec2 b, Align align, ImU32 col) {
   const float w = b.x - a.x, h = b.y - a.y;
-  const char* s0 = str.c_str();
+  const char* s0 = str.data();
   if (icon == Icon::None) {
     text(dl, style, s0, s0 + str.size(), a, b, align, col);
     return;
@@ -232,7 +236,7 @@ void UiDrawer::drawPanel(ImDrawList* dl, Panel& p, ImVec2 a, ImVec2 b) {
 
 void UiDrawer::drawLabel(ImDrawList* dl, TextLabel& t, ImVec2 a, ImVec2 b) {
   ImU32 col = isDefaultWhite(t.color) ? palette::kText : toU32(t.color);
-  iconAndText(dl, t.icon, t.icon == Icon::Coin ? 0 : col, t.style, t.text, a, b, t.align, col);
+  iconAndText(dl, t.icon, t.icon == Icon::Coin ? 0 : col, t.style, shown(t.text), a, b, t.align, col);
 }
 
 void UiDrawer::drawButton(ImDrawList* dl, Button& btn, ImVec2 a, ImVec2 b, bool interactive,
@@ -277,7 +281,7 @@ void UiDrawer::drawButton(ImDrawList* dl, Button& btn, ImVec2 a, ImVec2 b, bool 
   // A closed button shows a lock where its icon would be.
   const Icon icon = !btn.interactable && btn.icon != Icon::None ? Icon::Lock : btn.icon;
   const float pad = std::min((fb.y - fa.y) * 0.22f, 18.0f * layout_.scale);
-  iconAndText(dl, icon, iconCol, btn.style, btn.label, ImVec2(fa.x + pad, fa.y), ImVec2(fb.x - pad, fb.y),
+  iconAndText(dl, icon, iconCol, btn.style, shown(btn.label), ImVec2(fa.x + pad, fa.y), ImVec2(fb.x - pad, fb.y),
               Align::Center, textCol);
 }
 
@@ -335,7 +339,7 @@ void UiDrawer::drawTextField(TextField& f, ImVec2 a, ImVec2 b, bool interactive)
   // Under a card that covers it, the field must not take the pointer; while typing it keeps it.
   const bool covered = pointerTarget_ != &f && !typingIn(f);
   if (!interactive || covered) ImGui::BeginDisabled();
-  ImGui::InputTextWithHint("##t", f.placeholder.c_str(), &f.text);
+  ImGui::InputTextWithHint("##t", shown(f.placeholder).data(), &f.text);
   if (!interactive || covered) ImGui::EndDisabled();
   if (f.maxLength && f.text.size() > f.maxLength) f.text.resize(f.maxLength);
   if (ImGui::IsItemActive()) {
@@ -373,13 +377,14 @@ void UiDrawer::drawAds(glm::vec2 display) {
     fg->AddRect(a, b, IM_COL32(70, 110, 200, 255), 4.0f * k, 0, 2.0f * k);
     ImVec2 tagB(a.x + 34 * k, a.y + 20 * k);
     fg->AddRectFilled(a, tagB, IM_COL32(70, 110, 200, 255), 4.0f * k);
-    text(fg, TextStyle::Small, "AD", nullptr, a, tagB, Align::Center, IM_COL32(255, 255, 255, 255));
+    text(fg, TextStyle::Small, shown("AD"), a, tagB, Align::Center, IM_COL32(255, 255, 255, 255));
     const char* id = bc.adUnitId.c_str();
     ImVec2 ta(a.x + 40 * k, a.y), tb(b.x - 6 * k, b.y);
     float size = referenceFontSize(TextStyle::Small) * k * 0.8f;
     ImFont* f = font(TextStyle::Small);
+    const std::string_view sponsored = shown("Sponsored");
     fg->AddText(f, size * 1.25f, ImVec2(ta.x, ta.y + (tb.y - ta.y) * 0.5f - size * 1.2f), IM_COL32(30, 40, 70, 255),
-                "Sponsored");
+                sponsored.data(), sponsored.data() + sponsored.size());
     fg->AddText(f, size, ImVec2(ta.x, ta.y + (tb.y - ta.y) * 0.5f + size * 0.1f), IM_COL32(90, 90, 100, 255), id);
   }
 
@@ -398,10 +403,10 @@ void UiDrawer::drawAds(glm::vec2 display) {
   dl->AddRectFilled(a, b, IM_COL32(245, 246, 250, 255), 16 * k);
   ImU32 band = card->network == AdSource::FirstNetwork ? IM_COL32(66, 103, 210, 255) : IM_COL32(32, 160, 120, 255);
   dl->AddRectFilled(a, ImVec2(b.x, a.y + 90 * k), band, 16 * k, ImDrawFlags_RoundCornersTop);
-  text(dl, TextStyle::Title, "Advertisement", nullptr, ImVec2(a.x + 30 * k, a.y), ImVec2(b.x - 120 * k, a.y + 90 * k),
+  text(dl, TextStyle::Title, shown("Advertisement"), ImVec2(a.x + 30 * k, a.y), ImVec2(b.x - 120 * k, a.y + 90 * k),
        Align::Left, IM_COL32(255, 255, 255, 255));
   const char* network = card->network == AdSource::FirstNetwork ? "First ad network" : "Second ad network";
-  text(dl, TextStyle::Title, network, nullptr, ImVec2(a.x, a.y + 150 * k), ImVec2(b.x, a.y + 230 * k), Align::Center,
+  text(dl, TextStyle::Title, shown(network), ImVec2(a.x, a.y + 150 * k), ImVec2(b.x, a.y + 230 * k), Align::Center,
        IM_COL32(40, 44, 60, 255));
   const char* id = card->adUnitId.c_str();
   text(dl, TextStyle::Body, id, id + card->adUnitId.size(), ImVec2(a.x, a.y + 240 * k), ImVec2(b.x, a.y + 300 * k),
@@ -409,9 +414,9 @@ void UiDrawer::drawAds(glm::vec2 display) {
   if (card->testMode) {
     ImVec2 ta(a.x + 380 * k, a.y + 340 * k), tb(b.x - 380 * k, a.y + 400 * k);
     dl->AddRectFilled(ta, tb, IM_COL32(255, 200, 60, 255), 10 * k);
-    text(dl, TextStyle::Body, "TEST AD", nullptr, ta, tb, Align::Center, IM_COL32(60, 40, 0, 255));
+    text(dl, TextStyle::Body, shown("TEST AD"), ta, tb, Align::Center, IM_COL32(60, 40, 0, 255));
   }
-  text(dl, TextStyle::Small, "Close the ad to go back to the game", nullptr, ImVec2(a.x, b.y - 80 * k),
+  text(dl, TextStyle::Small, shown("Close the ad to go back to the game"), ImVec2(a.x, b.y - 80 * k),
        ImVec2(b.x, b.y - 30 * k), Align::Center, IM_COL32(110, 110, 120, 255));
   // The close control: a round cross at the card's top-right corner.
   float r = 30.0f * k;

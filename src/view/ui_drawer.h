@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -38,6 +39,11 @@ inline constexpr ImU32 kDisabledText = IM_COL32(158, 162, 176, 255);
 inline constexpr ImU32 kSand = IM_COL32(228, 200, 150, 255);
 }  // namespace palette
 
+// The platform's translation of a text the scene holds in English. `scratch` is the drawer's for
+// texts put together around a number; the result must stay valid until the next call and be
+// NUL-terminated (text fields' hints go to ImGui as C strings).
+using TextTranslator = std::function<std::string_view(std::string_view english, std::span<char> scratch)>;
+
 // Reference-pixel sizes of the type styles.
 float referenceFontSize(TextStyle style);
 
@@ -52,6 +58,9 @@ public:
     overlay_ = overlay;
     closeAd_ = std::move(close);
   }
+
+  // Every label, button text, hint and ad card text is drawn through it; unset, as written.
+  void setTranslator(TextTranslator translator) { translator_ = std::move(translator); }
 
   // Inside an ImGui frame. `pointers` are window positions (ImGui display units) pressed now:
   // the mouse's left button and every finger on a touch screen, for hold controls.
@@ -77,9 +86,11 @@ private:
   // The widget drawn on top at a window position that takes the pointer there, if any.
   const Widget* topmostAt(glm::vec2 p) const;
   bool typingIn(const TextField& f) const { return typingField_ == &f; }
-  float textWidth(TextStyle style, const std::string& str) const;
+  // What is drawn for a scene's text; valid until the next call.
+  std::string_view shown(std::string_view english);
+  float textWidth(TextStyle style, std::string_view str) const;
   // An icon and a text laid side by side inside a box, aligned as a group.
-  void iconAndText(ImDrawList* dl, Icon icon, ImU32 iconCol, TextStyle style, const std::string& str, ImVec2 a,
+  void iconAndText(ImDrawList* dl, Icon icon, ImU32 iconCol, TextStyle style, std::string_view str, ImVec2 a,
                    ImVec2 b, Align align, ImU32 col);
   void drawPanel(ImDrawList* dl, Panel& p, ImVec2 a, ImVec2 b);
   void drawLabel(ImDrawList* dl, TextLabel& t, ImVec2 a, ImVec2 b);
@@ -91,11 +102,16 @@ private:
   void releaseStaleHolds();
   void text(ImDrawList* dl, TextStyle style, const char* begin, const char* end, ImVec2 a, ImVec2 b, Align align,
             ImU32 col);
+  void text(ImDrawList* dl, TextStyle style, std::string_view str, ImVec2 a, ImVec2 b, Align align, ImU32 col) {
+    text(dl, style, str.data(), str.data() + str.size(), a, b, align, col);
+  }
   ImFont* font(TextStyle s) const { return fonts_[static_cast<int>(s)] ? fonts_[static_cast<int>(s)] : ImGui::GetFont(); }
 
   Engine& engine_;
   const AdOverlay* overlay_ = nullptr;
   std::function<void()> closeAd_;
+  TextTranslator translator_;
+  std::array<char, 512> scratch_{};
   std::array<ImFont*, 4> fonts_{};
   UiLayout layout_;
   std::vector<Item> items_;

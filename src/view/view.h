@@ -52,6 +52,8 @@ public:
       if (overlay) overlay->close();
     });
   }
+  // The platform's translation of what the UI draws (see UiDrawer::setTranslator).
+  void setTranslator(TextTranslator translator) { ui_.setTranslator(std::move(translator)); }
   void clearFrameStats() { stats_.clear(); }
 
   void sampleInput(InputState& input) override;
