@@ -30,7 +30,10 @@ void BM_FrameWith1000Objects(benchmark::State& state) {
   engine.registerScene("Bench", [](Scene& s) {
     SceneObject* parent = nullptr;
     for (int i = 0; i < 1000; ++i) {
-      SceneObject& o = s.create("O" + std::to_string(i), i % 10 == 0 ? nullptr : parent);
+      // Appended rather than "O" + to_string(i), which GCC 12 misreads as an overlapping copy.
+      std::string name = "O";
+      name += std::to_string(i);
+      SceneObject& o = s.create(name, i % 10 == 0 ? nullptr : parent);
       if (i % 10 == 0) parent = &o;
       o.add<Spinner>();
       o.add<Counter>();

@@ -12,6 +12,7 @@
 #include "app/race_report.h"
 #include "app/script.h"
 #include "app/service_set.h"
+#include "app/telemetry.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/render.h"
@@ -138,6 +139,14 @@ int runGame(const std::vector<std::string>& args) {
   }
 
   if (opt.balance) return runBalance(opt);
+  std::unique_ptr<Telemetry> telemetry;
+  if (opt.telemetry) {
+    telemetry = std::make_unique<Telemetry>();
+    if (!telemetry->open(*opt.telemetry)) {
+      std::fprintf(stderr, "dustriders: --telemetry: cannot write '%s'\n", opt.telemetry->c_str());
+      return 2;
+    }
+  }
 
   installSignalHandlers();
   const std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
@@ -187,7 +196,14 @@ int runGame(const std::vector<std::string>& args) {
   so.autopilot = opt.autopilot;
   so.promoUrl = opt.promoUrl ? &*opt.promoUrl : nullptr;
   ServiceSet serviceSet(engine, so);
-  if (view) view->setAdOverlay(&serviceSet.overlay());
+  if (view) {
+    view->setAdOverlay(&serviceSet.overlay());
+    // The scenes stay in English; the platform translates what is drawn.
+    const Localization& localization = serviceSet.localization();
+    view->setTranslator([&localization](std::string_view english, std::span<char> scratch) {
+      return localization.translate(english, scratch);
+    });
+  }
   registerGameScenes(engine, serviceSet.services());
 
   if (opt.listObjects) {
@@ -215,6 +231,8 @@ int runGame(const std::vector<std::string>& args) {
     engine.runFrame(realDt);
     script.runClicks(engine);
     recorder.afterFrame();
+    if (telemetry)
+      telemetry->afterFrame(engine, view ? view->uiLayout() : UiLayout{}, view ? view->windowSize() : glm::ivec2(kUiReference));
     if (opt.progress) recorder.printProgress();
     auto after = std::chrono::steady_clock::now();
     stats.record(headless ? std::chrono::duration<float>(after - now).count() : realDt);

@@ -61,6 +61,8 @@ Scripting and inspecting:
   --dump-prefs            at exit, print every saved-game key as one JSON object
   --list-objects SCENE    print every object of SCENE as built, then exit
   --screenshot FILE       save a PNG of the last frame (windowed)
+  --telemetry FILE        20 lines a second of where the player is, the route ahead, the
+                          race's state and the on-screen controls ('-': standard output)
 
 Racing:
   --race LEVEL            choose LEVEL as the level select does, then start in Race
@@ -171,6 +173,11 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (auto v = value()) o.promoUrl = *v;
     } else if (a == "--screenshot") {
       if (auto v = value()) o.screenshot = *v;
+    } else if (a == "--telemetry") {
+      if (auto v = value()) {
+        if (v->empty()) fail("--telemetry needs a file, or - for standard output");
+        o.telemetry = *v;
+      }
     } else if (a == "--width") {
       if (auto n = number(320, 7680, "a width in pixels from 320 to 7680")) o.width = *n;
     } else if (a == "--height") {

@@ -31,6 +31,7 @@ struct Options {
   bool progress = false;
   std::optional<std::string> promoUrl;
   std::optional<std::string> screenshot;
+  std::optional<std::string> telemetry;
   int width = 1280;
   int height = 720;
   bool fullscreen = false;

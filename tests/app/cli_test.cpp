@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "app/script.h"
@@ -73,6 +77,7 @@ TEST(CommandLine, BadWordsExitTwoWithOneClearLine) {
       {"--race seven", "seven"},
       {"--race 3 --scene Ending", "--scene Ending"},
       {"--width 10", "'10'"},
+      {"--telemetry", "--telemetry"},
   };
   for (const auto& c : cases) {
     ParseResult r = parseOptions([&] {
@@ -98,7 +103,7 @@ TEST(CommandLine, HelpListsEveryOption) {
   EXPECT_EQ(r.code, 0);
   for (const char* opt : {"--headless", "--dt", "--data-dir", "--scene", "--set", "--frames", "--seconds",
                           "--until-scene", "--script", "--dump-prefs", "--list-objects", "--seed", "--race",
-                          "--vehicle", "--autopilot", "--report", "--promo-url", "--screenshot", "--bench",
+                          "--vehicle", "--autopilot", "--report", "--promo-url", "--screenshot", "--telemetry", "--bench",
                           "--balance", "--version"})
     EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
@@ -194,6 +199,55 @@ TEST(CommandLine, AScriptedLoopGoesFromTheRaceThroughTheEndScreenBackToTheMenu) 
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("\"level\": 3"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"kind\": \"OnevsOne\""), std::string::npos) << r.out;
+}
+
+// What an outside driver reads: the race's states in order, the player moving along the route
+// it is told to aim at, the controls of the chosen scheme, and the end screen's scene.
+TEST(CommandLine, TelemetryFollowsTheRaceFromTheCounterToTheEndScreen) {
+  TempDir d;
+  fs::create_directories(d.path);
+  const fs::path file = d.path / "telemetry.txt";
+  EXPECT_EQ(run("--headless --telemetry " + (d.path / "no" / "such" / "dir").string() + " --frames 1").code, 2);
+  ProcessResult r = run("--headless --data-dir " + d.path.string() + " --race 1 --autopilot --set gameplaystart=int:1" +
+                        " --set controlN=int:2 --telemetry " + file.string() + " --until-scene Ending");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::ifstream in(file);
+  std::vector<std::string> states;
+  int racingLines = 0, wpFirst = -1, wpMax = -1, closeToRoute = 0;
+  std::string last;
+  for (std::string line; std::getline(in, line); last = line) {
+    auto field = [&](const char* key) {
+      auto at = line.find(std::string(" ") + key + "=");
+      if (at == std::string::npos) return std::string();
+      at += std::strlen(key) + 2;
+      return line.substr(at, line.find(' ', at) - at);
+    };
+    if (states.empty() || states.back() != field("state")) states.push_back(field("state"));
+    if (field("state") != "racing") continue;
+    ++racingLines;
+    EXPECT_NE(field("ui").find("Wheel:40,420,270,270"), std::string::npos) << line;
+    const int wp = std::stoi(field("wp"));
+    if (wpFirst < 0) wpFirst = wp;
+    wpMax = std::max(wpMax, wp);
+    float px = 0, py = 0, pz = 0;
+    ASSERT_EQ(std::sscanf(field("pos").c_str(), "%f,%f,%f", &px, &py, &pz), 3) << line;
+    float route[14];
+    ASSERT_EQ(std::sscanf(field("route").c_str(), "%f,%f;%f,%f;%f,%f;%f,%f;%f,%f;%f,%f;%f,%f", &route[0], &route[1],
+                          &route[2], &route[3], &route[4], &route[5], &route[6], &route[7], &route[8], &route[9],
+                          &route[10], &route[11], &route[12], &route[13]),
+              14)
+        << line;
+    // Within the first three legs: the autopilot keeps to the road the route runs along.
+    float nearest = 1e9f;
+    for (int k = 0; k < 6; k += 2) nearest = std::min(nearest, std::hypot(px - route[k], pz - route[k + 1]));
+    if (nearest < 30.0f) ++closeToRoute;
+  }
+  const std::vector<std::string> order = {"counting", "racing", "finished", "none"};
+  EXPECT_EQ(states, order);
+  EXPECT_GT(racingLines, 200);
+  EXPECT_GT(wpMax, wpFirst + 20) << "the next waypoint moves on as the player drives";
+  EXPECT_GT(closeToRoute, racingLines * 95 / 100);
+  EXPECT_EQ(last.find("scene=Ending"), last.find(' ') + 1) << last;
 }
 
 TEST(Script, ParsesClicksHoldsAndComments) {

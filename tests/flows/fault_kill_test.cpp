@@ -295,16 +295,23 @@ TEST(FaultKill, KillRightAfterAPurchaseOrASkipNeverSplitsThePayment) {
   ASSERT_EQ(intOf(trace.back(), keys::quad2), 1) << "the purchase did not happen: " << show(trace.back());
   ASSERT_EQ(intOf(trace.back(), keys::LockNumber), 5) << show(trace.back());
 
+  // Kill moments are spread over a calibration run's wall time; on a loaded machine the killed
+  // runs go slower and the kills bunch up early, so more rounds are taken until they have
+  // landed before, between and after the payments.
   KillOutcome k;
-  killManyTimes(plan, 10, 31337u, trace, k);
   std::set<std::pair<int32_t, int32_t>> stages;  // (quad2, LockNumber) the kills left behind
-  for (const State& s : k.seen) {
-    if (s.empty()) continue;  // killed before the first commit
-    stages.emplace(intOf(s, keys::quad2), intOf(s, keys::LockNumber));
-    const int32_t spent = 25000 * intOf(s, keys::quad2) + 2500 * (intOf(s, keys::LockNumber) - startLock);
-    // The menu pays one coin a second on top.
-    const int32_t income = intOf(s, keys::coins) + spent - startCoins;
-    EXPECT_TRUE(income >= 0 && income <= 7) << show(s);
+  for (uint32_t round = 0; round < 4 && stages.size() < 3; ++round) {
+    const std::size_t from = k.seen.size();
+    killManyTimes(plan, 10, 31337u + round, trace, k);
+    for (std::size_t i = from; i < k.seen.size(); ++i) {
+      const State& s = k.seen[i];
+      if (s.empty()) continue;  // killed before the first commit
+      stages.emplace(intOf(s, keys::quad2), intOf(s, keys::LockNumber));
+      const int32_t spent = 25000 * intOf(s, keys::quad2) + 2500 * (intOf(s, keys::LockNumber) - startLock);
+      // The menu pays one coin a second on top.
+      const int32_t income = intOf(s, keys::coins) + spent - startCoins;
+      EXPECT_TRUE(income >= 0 && income <= 7) << show(s);
+    }
   }
   // Kills before, between and after the payments, or the test proves little.
   EXPECT_GE(stages.size(), 3u);
