@@ -53,45 +53,63 @@ uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform float uNightGlow;
 out vec2 vUv;
+#if MODE == 0
+// Everything but the texture is settled per vertex, fog included: the texel is multiplied into
+// vLit and vGlow, and vFogged is the fog's share. The rasteriser interpolates fewer values and
+// each pixel does three multiply-adds.
+uniform vec3 uFogColor;
+out vec3 vLit;
+out vec3 vGlow;
+out vec3 vFogged;
+#else
 out vec3 vAlbedo;
 out float vFog;
-#if MODE == 0
-out vec3 vAmbient;
-out vec3 vSun;
-out vec3 vGlow;
 #endif
 #if SHADOWS
+out vec3 vSunLit;  // the sun's share of vLit, left out of it: the shadow map scales it per pixel
 out vec3 vShadowPos;
 #endif
 #if POINT_LIGHTS == 2
+out vec3 vAlbedoClear;  // albedo through the fog, for the pools worked out per pixel
 out vec3 vPosWS;
 out vec3 vNormal;
 #endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vUv = aUv + uTexOffset;
-  vFog = 1.0 - exp(-uFogDensity * length(uCamPos - w.xyz));
+  float fog = 1.0 - exp(-uFogDensity * length(uCamPos - w.xyz));
+#if MODE != 0
+  vFog = fog;
+#endif
 #if MODE == 1
   vAlbedo = aColor.rgb * uTint.rgb * aEmissive * uTint.a;
 #elif MODE == 2
   vAlbedo = aColor.rgb * uTint.rgb;
   vUv = vec2(aColor.a * uTint.a, 0.0);
 #else
-  vAlbedo = aColor.rgb * mix(vec3(1.0), uTint.rgb, aColor.a);
+  vec3 albedo = aColor.rgb * mix(vec3(1.0), uTint.rgb, aColor.a) * (1.0 - fog);
   vec3 n = normalize(mat3(uModel) * aNormal);
   if (dot(n, uCamPos - w.xyz) < 0.0) n = -n;
-  vSun = uSunColor * max(dot(n, uSunDir), 0.0);
-  vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 sun = uSunColor * max(dot(n, uSunDir), 0.0);
+  vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
 #if POINT_LIGHTS == 1
-  vAmbient += pointLight(w.xyz, n);
+  light += pointLight(w.xyz, n);
 #endif
-  vGlow = aColor.rgb * aEmissive * uNightGlow;
+#if SHADOWS
+  vSunLit = albedo * sun;
+#else
+  light += sun;
+#endif
+  vLit = albedo * light;
+  vGlow = aColor.rgb * aEmissive * uNightGlow * (1.0 - fog);
+  vFogged = uFogColor * fog;
 #if SHADOWS
   vec4 sp = uLightViewProj * w;
   vShadowPos = sp.xyz / sp.w * 0.5 + 0.5;
   vShadowPos.z -= 0.0015 + 0.002 * (1.0 - max(dot(n, uSunDir), 0.0));
 #endif
 #if POINT_LIGHTS == 2
+  vAlbedoClear = albedo;
   vPosWS = w.xyz;
   vNormal = n;
 #endif
@@ -102,23 +120,25 @@ void main() {
 
 constexpr const char* kSurfaceFs = R"(#version 330 core
 in vec2 vUv;
+#if MODE == 0
+in vec3 vLit;
+in vec3 vGlow;
+in vec3 vFogged;
+#else
 in vec3 vAlbedo;
 in float vFog;
-#if MODE == 0
-in vec3 vAmbient;
-in vec3 vSun;
-in vec3 vGlow;
 #endif
 #if SHADOWS
+in vec3 vSunLit;
 in vec3 vShadowPos;
 #endif
 #if POINT_LIGHTS == 2
+in vec3 vAlbedoClear;
 in vec3 vPosWS;
 in vec3 vNormal;
 #endif
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
-uniform vec3 uFogColor;
 out vec4 fragColor;
 
 void main() {
@@ -130,18 +150,18 @@ void main() {
   // The texture's alpha says which texels give off the part's glow (lit windows); plain surfaces
   // are opaque white there.
   vec4 t = texture(uTex, vUv);
-  vec3 sun = vSun;
+  vec3 lit = vLit;
 #if SHADOWS
   // One linear compare: the sampler filters four depth texels, a soft edge for free.
+  float shade = 1.0;
   if (all(greaterThan(vShadowPos, vec3(0.0))) && all(lessThan(vShadowPos, vec3(1.0))))
-    sun *= texture(uShadowMap, vShadowPos);
+    shade = texture(uShadowMap, vShadowPos);
+  lit += vSunLit * shade;
 #endif
-  vec3 light = sun + vAmbient;
 #if POINT_LIGHTS == 2
-  light += pointLight(vPosWS, normalize(vNormal));
+  lit += vAlbedoClear * pointLight(vPosWS, normalize(vNormal));
 #endif
-  vec3 c = vAlbedo * t.rgb * light + vGlow * t.rgb * t.a;
-  fragColor = vec4(mix(c, uFogColor, vFog), 1.0);
+  fragColor = vec4(t.rgb * (lit + vGlow * t.a) + vFogged, 1.0);
 #endif
 }
 )";
