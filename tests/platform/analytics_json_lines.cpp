@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 
 #include "engine/log.h"
 #include "platform/analytics.h"
+#include "support/scratch_dir_fixture.h"
 
 namespace dr {
 namespace {
@@ -16,23 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono;
 
-class AnalyticsJsonLines : public ::testing::Test {
+class AnalyticsJsonLines : public test::ScratchDirTest {
 protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("dr_analytics_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    Log::setSink([this](LogLevel level, std::string_view line) {
-      if (level == LogLevel::Error) errors.emplace_back(line);
-    });
-  }
-  void TearDown() override {
-    Log::setSink({});
-    fs::remove_all(dir);
-  }
-
   std::vector<std::string> lines(const fs::path& file) {
     std::vector<std::string> out;
     std::ifstream in(file);
@@ -44,9 +29,6 @@ protected:
     // 2024-05-01T12:34:56.789Z
     return [] { return system_clock::time_point(milliseconds(1714566896789)); };
   }
-
-  fs::path dir;
-  std::vector<std::string> errors;
 };
 
 TEST_F(AnalyticsJsonLines, OneParsableLinePerEventWithTimeNameAndParams) {

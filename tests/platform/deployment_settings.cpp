@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 
 #include "engine/log.h"
 #include "platform/deployment.h"
+#include "support/scratch_dir_fixture.h"
 
 namespace dr {
 namespace {
@@ -17,20 +17,8 @@ namespace fs = std::filesystem;
 
 const std::string kShipped = std::string(DR_ASSET_DIR) + "/deployment.json";
 
-class DeploymentSettings : public ::testing::Test {
+class DeploymentSettings : public test::ScratchDirTest {
 protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("dr_deployment_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    Log::setSink([this](LogLevel level, std::string_view line) {
-      if (level == LogLevel::Error) errors.emplace_back(line);
-    });
-  }
-  void TearDown() override {
-    Log::setSink({});
-    fs::remove_all(dir);
-  }
-
   std::string write(const std::string& text) {
     const fs::path p = dir / "deployment.json";
     std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
@@ -47,9 +35,6 @@ protected:
       j[key] = value;
     return write(j.dump(2));
   }
-
-  fs::path dir;
-  std::vector<std::string> errors;
 };
 
 bool underInvalidDomain(const std::string& url) {

@@ -1,6 +1,5 @@
 #include "platform/localization.h"
 
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "support/scratch_dir_fixture.h"
 
 namespace dr {
 namespace {
@@ -81,24 +81,9 @@ TEST(Localization, OffersFourLanguagesByTheirOwnNames) {
   EXPECT_EQ(names, (std::vector<std::string>{"English", "Español", "Français", "Deutsch"}));
 }
 
-class LocalizationSaved : public ::testing::Test {
+class LocalizationSaved : public test::ScratchDirTest {
 protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("dr_language_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    Log::setSink([this](LogLevel level, std::string_view line) {
-      if (level == LogLevel::Error) errors.emplace_back(line);
-    });
-  }
-  void TearDown() override {
-    Log::setSink({});
-    fs::remove_all(dir);
-  }
   fs::path file() const { return Localization::choicePath(dir.string()); }
-
-  fs::path dir;
-  std::vector<std::string> errors;
 };
 
 TEST_F(LocalizationSaved, TheChoiceOutlivesTheProcess) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/engine.h"
+#include "support/virtual_pad.h"
 #include "view/view.h"
 
 namespace dr {
@@ -35,14 +36,7 @@ protected:
     view.reset();
   }
   void plugIn() {
-    SDL_VirtualJoystickDesc d;
-    SDL_zero(d);
-    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    d.naxes = SDL_CONTROLLER_AXIS_MAX;
-    d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    d.name = "Test pad";
-    index = SDL_JoystickAttachVirtualEx(&d);
+    index = test::attachVirtualPad("Test pad");
     ASSERT_GE(index, 0) << SDL_GetError();
     joy = SDL_JoystickOpen(index);
     ASSERT_NE(joy, nullptr) << SDL_GetError();

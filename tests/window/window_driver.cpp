@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "support/virtual_pad.h"
 
 namespace {
 
@@ -441,14 +442,7 @@ private:
 class PadHands : public Hands {
 public:
   bool attach() {
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Driver pad";
-    index_ = SDL_JoystickAttachVirtualEx(&desc);
+    index_ = dr::test::attachVirtualPad("Driver pad");
     if (index_ < 0) return false;
     joy_ = SDL_JoystickOpen(index_);
     if (joy_) releaseAll();
