@@ -38,13 +38,6 @@ constexpr int kRouteBehind = 3, kRouteAhead = 3;
 // The controls a pointer works in each scheme, in the order they are listed.
 constexpr const char* kControlNames[] = {"Left", "Right", "Gas", "Brake", "Handbrake", "Nitro", "Wheel", "StickX"};
 
-SceneObject* child(SceneObject* group, std::string_view name) {
-  if (!group) return nullptr;
-  for (SceneObject* c : group->children())
-    if (c->name() == name) return c;
-  return nullptr;
-}
-
 }  // namespace
 
 Telemetry::~Telemetry() {
@@ -154,7 +147,7 @@ void Telemetry::write(const Engine& engine, const UiLayout& layout, glm::ivec2 w
     SceneObject* group = groups[controls_->scheme()];
     if (group && group->activeInHierarchy())
       for (const char* name : kControlNames)
-        if (SceneObject* o = child(group, name); o && o->activeInHierarchy())
+        if (SceneObject* o = group->findChild(name); o && o->activeInHierarchy())
           if (auto* wd = o->get<Widget>()) rect(name, *wd);
   }
   *w.p++ = '\n';
