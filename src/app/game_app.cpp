@@ -13,6 +13,8 @@
 #include "app/script.h"
 #include "app/service_set.h"
 #include "app/telemetry.h"
+#include "app/version.h"
+#include "engine/assets.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/render.h"
@@ -22,6 +24,7 @@
 #include "state/keys.h"
 #include "state/scenes.h"
 #include "view/frame_stats.h"
+#include "view/game_icon.h"
 #include "view/view.h"
 
 namespace dr {
@@ -116,9 +119,14 @@ int runGame(const std::vector<std::string>& args) {
     return 0;
   }
   if (opt.version) {
-    std::printf("dustriders %s\n", DR_VERSION);
+    std::printf("%s\n", versionText().c_str());
     return 0;
   }
+  if (!assets().found()) {
+    std::fprintf(stderr, "dustriders: %s\n", assets().failure().c_str());
+    return 1;
+  }
+  if (opt.exportIcon) return exportIcons(*opt.exportIcon) ? 0 : 1;
   Log::setVerbose(opt.verbose);
 
   std::vector<ScriptAction> actions;

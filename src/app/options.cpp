@@ -76,6 +76,10 @@ Measuring:
   --bench                 at exit, print frame-rate figures as one JSON object
   --balance [--runs K]    simulate every level K times (default 3) and print a table
 
+Packaging:
+  --export-icon DIR       draw the game's icon at the desktop's sizes into
+                          DIR/hicolor/NxN/apps/ (no display needed), then exit
+
   --version               print the version
   --help                  print this text
 
@@ -190,6 +194,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--verbose") o.verbose = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
+    else if (a == "--export-icon") {
+      if (auto v = value()) {
+        if (v->empty()) fail("--export-icon needs a folder");
+        o.exportIcon = *v;
+      }
+    }
     else fail(fmt::format("unknown option '{}' (see --help)", a));
   }
   if (r.error.empty() && o.race && sceneGiven && o.scene != "Race")

@@ -41,6 +41,7 @@ struct Options {
   bool verbose = false;
   bool help = false;
   bool version = false;
+  std::optional<std::string> exportIcon;
 };
 
 struct ParseResult {

@@ -1,10 +1,12 @@
 #include "app/service_set.h"
 
+#include "engine/assets.h"
+
 namespace dr {
 namespace {
 
 Deployment deploymentFor(const ServiceSetOptions& o) {
-  Deployment d = loadDeployment(std::string(DR_ASSET_DIR) + "/deployment.json");
+  Deployment d = loadDeployment(assetPath("deployment.json"));
   if (o.promoUrl) d.jsonURL = *o.promoUrl;
   return d;
 }

@@ -14,13 +14,13 @@
 
 #include "engine/log.h"
 #include "view/device_mapping.h"
-
-#ifndef DR_FONT_DIR
-#define DR_FONT_DIR "/usr/share/fonts/truetype/dejavu"
-#endif
+#include "view/game_icon.h"
 
 namespace dr {
 namespace {
+
+// The system's DejaVu (fonts-dejavu-core, which the package depends on), not a copy of our own.
+constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu";
 
 float axis(SDL_GameController* pad, SDL_GameControllerAxis a) {
   return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
@@ -108,6 +108,7 @@ bool View::open() {
     close();
     return false;
   }
+  setWindowIcon(window_, engine_);
   openFirstPad();
   if (options_.audio) audio_.open();
   lastPresentTicks_ = SDL_GetPerformanceCounter();
@@ -122,8 +123,8 @@ void View::loadFonts() {
   // Rasterise for the size the UI starts at, so large type stays sharp on big windows.
   float dpi = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f;
   float k = std::max(1.0f, UiLayout::fit({static_cast<float>(ww), static_cast<float>(wh)}).scale * dpi);
-  const std::string regular = std::string(DR_FONT_DIR) + "/DejaVuSans.ttf";
-  const std::string bold = std::string(DR_FONT_DIR) + "/DejaVuSans-Bold.ttf";
+  const std::string regular = std::string(kFontDir) + "/DejaVuSans.ttf";
+  const std::string bold = std::string(kFontDir) + "/DejaVuSans-Bold.ttf";
   const TextStyle order[4] = {TextStyle::Body, TextStyle::Small, TextStyle::Title, TextStyle::Huge};
   std::array<ImFont*, 4> fonts{};
   for (TextStyle s : order) {

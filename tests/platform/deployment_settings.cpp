@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets.h"
 #include "engine/log.h"
 #include "platform/deployment.h"
 #include "support/scratch_dir_fixture.h"
@@ -15,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kShipped = std::string(DR_ASSET_DIR) + "/deployment.json";
+const std::string kShipped = assetPath("deployment.json");
 
 class DeploymentSettings : public test::ScratchDirTest {
 protected:

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/assets.h"
+
 namespace dr {
 namespace {
 
@@ -325,6 +327,6 @@ WorldSpec loadWorldSpec(const std::string& path) {
   return parseWorldSpec(ss.str(), path);
 }
 
-std::string worldFilePath(const std::string& name) { return std::string(DR_ASSET_DIR) + "/worlds/" + name + ".json"; }
+std::string worldFilePath(const std::string& name) { return assetPath("worlds/" + name + ".json"); }
 
 }  // namespace dr

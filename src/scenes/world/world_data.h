@@ -124,7 +124,7 @@ struct WorldSpec {
 // Parses and checks a world file; throws WorldDataError naming the file and the field.
 WorldSpec parseWorldSpec(const std::string& text, const std::string& sourceName);
 WorldSpec loadWorldSpec(const std::string& path);
-// DR_ASSET_DIR/worlds/<name>.json
+// worlds/<name>.json in the asset folder
 std::string worldFilePath(const std::string& name);
 
 }  // namespace dr

@@ -1,0 +1,32 @@
+#pragma once
+// The game's icon: the orange quad and its rider on the garage stand under a dusk sky, drawn by
+// the game's own renderer and cut into a rounded badge with the screens' orange rim. The
+// desktop's copies come from exportIcons; the window draws its own at start.
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dr {
+
+class Engine;
+class SceneRenderer;
+
+// The hicolor theme's sizes, and the name the launcher entry and the metainfo use.
+inline constexpr std::array<int, 9> kIconSizes{16, 22, 24, 32, 48, 64, 128, 256, 512};
+inline constexpr const char* kIconName = "io.github.dustriders.DustRiders";
+
+// size x size RGBA pixels, rows from the top, straight alpha. Needs a current GL 3.3 context
+// and a renderer that draws nothing else: a renderer keeps caches per scene it has drawn.
+std::vector<uint8_t> renderGameIcon(SceneRenderer& renderer, Engine& engine, int size);
+
+// Writes DIR/hicolor/NxN/apps/<kIconName>.png at every size, drawn on an offscreen GL context
+// (no display needed). False, with the reason logged, when GL or a file fails.
+bool exportIcons(const std::string& dir);
+
+// Gives the window the icon, drawn on its current context by a renderer of its own.
+void setWindowIcon(SDL_Window* window, Engine& engine);
+
+}  // namespace dr
