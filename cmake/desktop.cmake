@@ -5,7 +5,9 @@
 include(GNUInstallDirs)
 
 set(DR_APP_ID "io.github.dustriders.DustRiders")
+# The release this tree is: the metainfo's and the changelog's date.
 set(DR_RELEASE_DATE "2026-12-24")
+set(DR_RELEASE_DATE_RFC2822 "Thu, 24 Dec 2026 12:00:00 +0000")
 
 # Debian keeps games' programs in /usr/games; elsewhere they go where programs go.
 if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
@@ -32,9 +34,9 @@ add_custom_command(OUTPUT ${dr_icon_files}
   COMMENT "Drawing the icon" VERBATIM)
 
 find_program(DR_HELP2MAN help2man)
-find_program(DR_GZIP gzip)
+find_program(DR_GZIP gzip REQUIRED)
 set(dr_man_page "${CMAKE_BINARY_DIR}/man/dustriders.6.gz")
-if(DR_HELP2MAN AND DR_GZIP)
+if(DR_HELP2MAN)
   add_custom_command(OUTPUT "${dr_man_page}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/man"
     COMMAND "${DR_HELP2MAN}" --section=6 --no-info --manual=Games "--name=off-road quad-bike racing"
@@ -44,12 +46,16 @@ if(DR_HELP2MAN AND DR_GZIP)
     DEPENDS dustriders
     COMMENT "Writing the man page from --help" VERBATIM)
 else()
-  message(WARNING "help2man or gzip not found (scripts/setup installs them): no man page is built or installed")
+  message(WARNING "help2man not found (scripts/setup installs them): no man page is built or installed")
   set(dr_man_page "")
 endif()
-add_custom_target(dr_desktop_files ALL DEPENDS ${dr_icon_files} ${dr_man_page})
-
 configure_file("${CMAKE_SOURCE_DIR}/data/${DR_APP_ID}.metainfo.xml.in" "${CMAKE_BINARY_DIR}/${DR_APP_ID}.metainfo.xml" @ONLY)
+configure_file("${CMAKE_SOURCE_DIR}/data/changelog.in" "${CMAKE_BINARY_DIR}/doc/changelog" @ONLY)
+set(dr_changelog "${CMAKE_BINARY_DIR}/doc/changelog.gz")
+add_custom_command(OUTPUT "${dr_changelog}"
+  COMMAND "${DR_GZIP}" -9nkf "${CMAKE_BINARY_DIR}/doc/changelog"
+  DEPENDS "${CMAKE_BINARY_DIR}/doc/changelog" VERBATIM)
+add_custom_target(dr_desktop_files ALL DEPENDS ${dr_icon_files} ${dr_man_page} "${dr_changelog}")
 
 install(TARGETS dustriders RUNTIME DESTINATION "${DR_INSTALL_BINDIR}")
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/assets/" DESTINATION "${CMAKE_INSTALL_DATADIR}/dustriders")
@@ -59,7 +65,7 @@ install(DIRECTORY "${CMAKE_BINARY_DIR}/icons/hicolor" DESTINATION "${CMAKE_INSTA
 if(dr_man_page)
   install(FILES "${dr_man_page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 endif()
-install(FILES "${CMAKE_SOURCE_DIR}/data/copyright" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/dustriders")
+install(FILES "${CMAKE_SOURCE_DIR}/data/copyright" "${dr_changelog}" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/dustriders")
 
 # The Debian package (scripts/package): dependencies come from the binary's libraries through
 # dpkg-shlibdeps; the fonts are files, not libraries, and are named here.
@@ -69,9 +75,10 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "The Dust Riders developers")
 set(CPACK_PACKAGE_CONTACT "The Dust Riders developers <dustriders@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "off-road quad-bike racing game")
-set(CPACK_PACKAGE_DESCRIPTION "Dust Riders is an off-road racing game for quad bikes: fifty levels
-over two worlds, by day or by night, in four kinds of race against up to four computer riders.
-Coins won on the track buy faster quads in the garage. Keyboard, game pad and touch controls.")
+set(CPACK_PACKAGE_DESCRIPTION "Dust Riders is an off-road racing game for quad bikes: fifty
+levels over two worlds, by day or by night, in four kinds of race against
+up to four computer riders. Coins won on the track buy faster quads in the
+garage. Keyboard, game pad and touch controls.")
 set(CPACK_PACKAGE_FILE_NAME "dustriders_${PROJECT_VERSION}_${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")

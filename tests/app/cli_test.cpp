@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
 #include "app/options.h"
 #include "app/script.h"
 
@@ -28,9 +32,10 @@ struct ProcessResult {
   std::string err;
 };
 
-ProcessResult run(const std::string& args) {
+// `env`: VAR=value words for the child's environment.
+ProcessResult run(const std::string& args, const std::string& env = "") {
   const fs::path errFile = fs::temp_directory_path() / ("dr_cli_err_" + std::to_string(::getpid()));
-  std::string cmd = std::string(DR_GAME_BINARY) + " " + args + " 2>" + errFile.string();
+  std::string cmd = env + " " + std::string(DR_GAME_BINARY) + " " + args + " 2>" + errFile.string();
   ProcessResult r{};
   FILE* p = ::popen(cmd.c_str(), "r");
   std::array<char, 4096> buf{};
@@ -78,6 +83,7 @@ TEST(CommandLine, BadWordsExitTwoWithOneClearLine) {
       {"--race 3 --scene Ending", "--scene Ending"},
       {"--width 10", "'10'"},
       {"--telemetry", "--telemetry"},
+      {"--export-icon", "--export-icon"},
   };
   for (const auto& c : cases) {
     ParseResult r = parseOptions([&] {
@@ -104,8 +110,57 @@ TEST(CommandLine, HelpListsEveryOption) {
   for (const char* opt : {"--headless", "--dt", "--data-dir", "--scene", "--set", "--frames", "--seconds",
                           "--until-scene", "--script", "--dump-prefs", "--list-objects", "--seed", "--race",
                           "--vehicle", "--autopilot", "--report", "--promo-url", "--screenshot", "--telemetry", "--bench",
-                          "--balance", "--version"})
+                          "--balance", "--export-icon", "--version"})
     EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+}
+
+TEST(CommandLine, VersionIsTheProjectsAndGitDescribesTheCheckout) {
+  ProcessResult r = run("--version");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out.rfind(std::string("dustriders ") + DR_PROJECT_VERSION, 0), 0u) << r.out;
+  // Built from a git checkout: what git says of it (whether edited since or not).
+  std::string describe;
+  if (FILE* g = ::popen("git -C '" DR_TEST_DIR "' describe --tags --always 2>/dev/null", "r")) {
+    std::array<char, 256> buf{};
+    while (std::fgets(buf.data(), buf.size(), g)) describe += buf.data();
+    ::pclose(g);
+  }
+  while (!describe.empty() && describe.back() == '\n') describe.pop_back();
+  if (!describe.empty()) EXPECT_NE(r.out.find("(git " + describe), std::string::npos) << r.out << " vs " << describe;
+}
+
+TEST(CommandLine, ExportIconDrawsTheQuadAtEveryHicolorSize) {
+  TempDir d;
+  // The software GL driver's own allocations are not ours to judge.
+  ProcessResult r = run("--export-icon " + d.path.string(), "ASAN_OPTIONS=detect_leaks=0");
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+    SCOPED_TRACE(size);
+    const fs::path png = d.path / "hicolor" / (std::to_string(size) + "x" + std::to_string(size)) / "apps" /
+                         "io.github.dustriders.DustRiders.png";
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px = stbi_load(png.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr) << png;
+    EXPECT_EQ(w, size);
+    EXPECT_EQ(h, size);
+    auto at = [&](int x, int y) { return px + (static_cast<std::size_t>(y) * w + x) * 4; };
+    // A badge: clear corners, an opaque middle.
+    EXPECT_EQ(at(0, 0)[3], 0);
+    EXPECT_EQ(at(w - 1, h - 1)[3], 0);
+    EXPECT_EQ(at(w / 2, h / 2)[3], 255);
+    // The quad's orange paint and its black tyres both show inside the rim.
+    int orange = 0, dark = 0;
+    for (int y = h / 8; y < h - h / 8; ++y)
+      for (int x = w / 8; x < w - w / 8; ++x) {
+        const stbi_uc* p = at(x, y);
+        if (p[0] > 180 && p[1] > 60 && p[1] < 150 && p[2] < 70) ++orange;
+        if (p[0] < 60 && p[1] < 60 && p[2] < 60) ++dark;
+      }
+    const int inner = (w - w / 4) * (h - h / 4);
+    EXPECT_GT(orange, inner / 20);
+    EXPECT_GT(dark, inner / 50);
+    stbi_image_free(px);
+  }
 }
 
 TEST(CommandLine, SetKeysPersistAcrossRunsAndDumpAsJson) {
