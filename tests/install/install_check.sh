@@ -39,7 +39,7 @@ err="$(cd "$scratch/elsewhere" && env -u DUSTRIDERS_DATA_DIR "$game" --headless 
 rc=$?
 set -e
 [ "$rc" -eq 1 ] || fail "exit $rc without the data folder"
-[ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] || fail "more than one line without the data folder: $err"
+[ "$(wc -l <<<"$err")" -eq 1 ] || fail "more than one line without the data folder: $err"
 case "$err" in *"$prefix/share/dustriders"*) ;; *) fail "the error does not name where it looked: $err" ;; esac
 # ... and DUSTRIDERS_DATA_DIR points it at data elsewhere.
 (cd "$scratch/elsewhere" && DUSTRIDERS_DATA_DIR="$scratch/moved" "$game" --headless --race 1 --frames 30 \
@@ -53,13 +53,13 @@ grep -q '^Icon=io.github.dustriders.DustRiders$' "$prefix/share/applications/$ap
 
 for size in 16 22 24 32 48 64 128 256 512; do
   png="$prefix/share/icons/hicolor/${size}x${size}/apps/$app.png"
-  file -b "$png" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" || fail "$png: $(file -b "$png" 2>&1)"
+  grep -q "PNG image data, $size x $size, 8-bit/color RGBA" <<<"$(file -b "$png")" || fail "$png: $(file -b "$png" 2>&1)"
 done
 
 man="$prefix/share/man/man6/dustriders.6.gz"
 page="$(LC_ALL=C MANWIDTH=100 man -E ascii -l "$man" 2>/dev/null | col -b)"
-printf '%s\n' "$page" | grep -q '^DUSTRIDERS(6)' || fail "man -l does not show the page"
+grep -q '^DUSTRIDERS(6)' <<<"$page" || fail "man -l does not show the page"
 for option in $("$game" --help | grep -oE '^ +--[a-z-]+' | tr -d ' '); do
-  printf '%s\n' "$page" | grep -qe "$option" || fail "the man page lacks $option"
+  grep -qe "$option" <<<"$page" || fail "the man page lacks $option"
 done
 echo "install check: passed ($(wc -l <"$manifest") files under $prefix)"
