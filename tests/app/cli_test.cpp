@@ -118,15 +118,17 @@ TEST(CommandLine, VersionIsTheProjectsAndGitDescribesTheCheckout) {
   ProcessResult r = run("--version");
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out.rfind(std::string("dustriders ") + DR_PROJECT_VERSION, 0), 0u) << r.out;
-  // Built from a git checkout: what git says of it (whether edited since or not).
-  std::string describe;
-  if (FILE* g = ::popen("git -C '" DR_TEST_DIR "' describe --tags --always 2>/dev/null", "r")) {
-    std::array<char, 256> buf{};
-    while (std::fgets(buf.data(), buf.size(), g)) describe += buf.data();
-    ::pclose(g);
-  }
-  while (!describe.empty() && describe.back() == '\n') describe.pop_back();
-  if (!describe.empty()) EXPECT_NE(r.out.find("(git " + describe), std::string::npos) << r.out << " vs " << describe;
+  const std::string git = "git -C '" DR_TEST_DIR "' ";
+  if (std::system((git + "rev-parse --git-dir >/dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "not a git checkout";
+  // Built from this checkout: what `git describe` said then names one of its commits (the
+  // checkout may have moved on since the build).
+  const auto open = r.out.find("(git "), close = r.out.find(')', open);
+  ASSERT_NE(open, std::string::npos) << r.out;
+  ASSERT_NE(close, std::string::npos) << r.out;
+  std::string described = r.out.substr(open + 5, close - open - 5);
+  if (described.ends_with("-dirty")) described.resize(described.size() - 6);
+  EXPECT_EQ(std::system((git + "rev-parse --verify -q '" + described + "^{commit}' >/dev/null").c_str()), 0)
+      << described;
 }
 
 TEST(CommandLine, ExportIconDrawsTheQuadAtEveryHicolorSize) {
