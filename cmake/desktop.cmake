@@ -40,7 +40,7 @@ if(DR_HELP2MAN)
   add_custom_command(OUTPUT "${dr_man_page}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/man"
     COMMAND "${DR_HELP2MAN}" --section=6 --no-info --manual=Games "--name=off-road quad-bike racing"
-            "--help-option=--help" "--version-option=--version" -o "${CMAKE_BINARY_DIR}/man/dustriders.6"
+            "--help-option=--help" "--version-string=${PROJECT_VERSION}" -o "${CMAKE_BINARY_DIR}/man/dustriders.6"
             "$<TARGET_FILE:dustriders>"
     COMMAND "${DR_GZIP}" -9nf "${CMAKE_BINARY_DIR}/man/dustriders.6"
     DEPENDS dustriders

@@ -53,9 +53,8 @@ Stopping:
 Scripting and inspecting:
   --set KEY=int:V         write a saved-game key before the first scene (also float:V,
                           string:V); repeatable
-  --script FILE           timed actions, one per line ('#' starts a comment):
-                            SCENE SECONDS click OBJECT
-                            SCENE SECONDS hold KEY DURATION
+  --script FILE           timed actions, one per line ('#' starts a comment), each
+                          'SCENE SECONDS click OBJECT' or 'SCENE SECONDS hold KEY DURATION';
                           SECONDS count unscaled time since SCENE was last loaded; keys:
                           Escape B Up Down Left Right W A S D Space Shift Enter F12
   --dump-prefs            at exit, print every saved-game key as one JSON object
@@ -80,6 +79,7 @@ Packaging:
   --export-icon DIR       draw the game's icon at the desktop's sizes into
                           DIR/hicolor/NxN/apps/ (no display needed), then exit
 
+About:
   --version               print the version
   --help                  print this text
 
