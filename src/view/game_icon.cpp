@@ -176,10 +176,8 @@ bool exportIcons(const std::string& dir) {
   return ok;
 }
 
-void setWindowIcon(SDL_Window* window, Engine& engine) {
+void setWindowIcon(SDL_Window* window, SceneRenderer& renderer, Engine& engine) {
   constexpr int kSize = 64;
-  SceneRenderer renderer;
-  if (!renderer.init()) return;
   std::vector<uint8_t> rgba = renderGameIcon(renderer, engine, kSize);
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_RGBA32);

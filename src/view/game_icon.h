@@ -18,15 +18,15 @@ class SceneRenderer;
 inline constexpr std::array<int, 9> kIconSizes{16, 22, 24, 32, 48, 64, 128, 256, 512};
 inline constexpr const char* kIconName = "io.github.dustriders.DustRiders";
 
-// size x size RGBA pixels, rows from the top, straight alpha. Needs a current GL 3.3 context
-// and a renderer that draws nothing else: a renderer keeps caches per scene it has drawn.
+// size x size RGBA pixels, rows from the top, straight alpha. Needs a current GL 3.3 context.
+// The renderer may be the window's: it treats the next scene it draws as a change of scene.
 std::vector<uint8_t> renderGameIcon(SceneRenderer& renderer, Engine& engine, int size);
 
 // Writes DIR/hicolor/NxN/apps/<kIconName>.png at every size, drawn on an offscreen GL context
 // (no display needed). False, with the reason logged, when GL or a file fails.
 bool exportIcons(const std::string& dir);
 
-// Gives the window the icon, drawn on its current context by a renderer of its own.
-void setWindowIcon(SDL_Window* window, Engine& engine);
+// Gives the window the icon, drawn on its current context with its renderer.
+void setWindowIcon(SDL_Window* window, SceneRenderer& renderer, Engine& engine);
 
 }  // namespace dr

@@ -108,7 +108,7 @@ bool View::open() {
     close();
     return false;
   }
-  setWindowIcon(window_, engine_);
+  setWindowIcon(window_, renderer_, engine_);
   openFirstPad();
   if (options_.audio) audio_.open();
   lastPresentTicks_ = SDL_GetPerformanceCounter();
