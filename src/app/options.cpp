@@ -83,7 +83,12 @@ About:
   --version               print the version
   --help                  print this text
 
-Exit codes: 0 success, 1 a fault at run time, 2 a bad command line.
+Environment:
+  DUSTRIDERS_DATA_DIR     the folder of the game's own data (default: ../share/dustriders
+                          beside the program's folder, or assets/ beside the program)
+
+Exit status:
+  0 success, 1 a fault at run time (a missing asset folder too), 2 a bad command line.
 )";
 }
 
