@@ -2,10 +2,12 @@
 # Installs the build tree into a scratch prefix and checks the result as a player's desktop would
 # see it: every file under the prefix, the installed game racing from another folder on its own
 # data, a clear failure without that data, a valid launcher entry and metainfo, the icon at
-# every hicolor size, and a man page that lists every option --help does.
-# Usage: install_check.sh BUILD_DIR
+# every hicolor size, the metainfo's screenshots at hand, and a man page that lists every option
+# --help does.
+# Usage: install_check.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build="$1"
+source="$2"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix"
@@ -49,6 +51,14 @@ mv "$scratch/moved" "$prefix/share/dustriders"
 desktop-file-validate "$prefix/share/applications/$app.desktop" || fail "the launcher entry is not valid"
 appstreamcli validate --no-net "$prefix/share/metainfo/$app.metainfo.xml" >"$scratch/appstream.log" ||
   { cat "$scratch/appstream.log" >&2; fail "the metainfo is not valid"; }
+# The screenshots it shows are the ones scripts/screenshots took, at the size it says.
+grep -oE '<image type="source" width="[0-9]+" height="[0-9]+">[^<]+' "$prefix/share/metainfo/$app.metainfo.xml" |
+  sed -E 's|.*width="([0-9]+)" height="([0-9]+)">.*/([^/]+)$|\1 \2 \3|' >"$scratch/shots"
+[ -s "$scratch/shots" ] || fail "the metainfo shows no screenshots"
+while read -r w h name; do
+  grep -q "PNG image data, $w x $h" <<<"$(file -b "$source/data/screenshots/$name")" ||
+    fail "screenshot $name is not a ${w}x$h PNG in data/screenshots"
+done <"$scratch/shots"
 grep -q '^Icon=io.github.dustriders.DustRiders$' "$prefix/share/applications/$app.desktop" || fail "the entry names another icon"
 
 for size in 16 22 24 32 48 64 128 256 512; do
