@@ -27,7 +27,7 @@ bool knownScene(const std::string& n) { return n == "Menu" || n == "Race" || n =
 ScriptParse parseScript(std::string_view text) {
   ScriptParse out;
   if (text.size() > kMaxScriptBytes) {
-    out.error = fmt::format("larger than the {} KiB a script may hold", kMaxScriptBytes / 1024);
+    out.error = fmt::format("larger than the {} MiB a script may hold", kMaxScriptBytes >> 20);
     return out;
   }
   std::istringstream in{std::string(text)};

@@ -293,8 +293,8 @@ TEST(Script, RefusesTextPastItsSizeOrLineLength) {
   };
   const Case cases[] = {
       {justFits, nullptr},
-      {justFits + std::string(kMaxScriptBytes - justFits.size() + 1, '\n'), "KiB"},
-      {std::string(kMaxScriptBytes + 1, '\0'), "KiB"},
+      {justFits + std::string(kMaxScriptBytes - justFits.size() + 1, '\n'), "MiB"},
+      {std::string(kMaxScriptBytes + 1, '\0'), "MiB"},
       {"Menu 1 click " + std::string(kMaxScriptLineChars - 13, 'X'), nullptr},
       {good + "Menu 1 click " + std::string(kMaxScriptLineChars - 12, 'X'), "line 2"},
       {"# " + std::string(kMaxScriptLineChars, '#'), "line 1"},
