@@ -7,8 +7,8 @@
 #include "engine/ui.h"
 #include "platform/ads/first_ad_network.h"
 #include "platform/ads/second_ad_network.h"
+#include "state/coins.h"
 #include "state/keys.h"
-#include "state/wrapping.h"
 
 namespace dr {
 
@@ -22,9 +22,8 @@ void admobdemo::initAdmob() {
 void admobdemo::update() {
   StartTime += engine().deltaTime();
   if (StartTime >= 1.0f) {
-    totolcoins = addWrapping(engine().prefs().getInt(keys::coins), static_cast<int32_t>(StartTime));
+    totolcoins = payCoins(engine().prefs(), static_cast<int32_t>(StartTime));
     coinstxt->text = std::to_string(totolcoins);
-    engine().prefs().setInt(keys::coins, totolcoins);
     StartTime = 0.0f;
   }
 }
@@ -36,8 +35,7 @@ void admobdemo::VustoAdmobCoinsAds() {
     return;
   }
   Prefs& prefs = engine().prefs();
-  prefs.setInt(keys::coins, addWrapping(prefs.getInt(keys::coins), kRewardCoins));
-  coinstxt->text = std::to_string(prefs.getInt(keys::coins));
+  coinstxt->text = std::to_string(payCoins(prefs, kRewardCoins));
   RequestInterstitial1();
   RequestInterstitial2();
 }

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
-#include <fstream>
-#include <sstream>
 
 #include "app/balance.h"
 #include "app/options.h"
@@ -131,14 +129,7 @@ int runGame(const std::vector<std::string>& args) {
 
   std::vector<ScriptAction> actions;
   if (opt.scriptPath) {
-    std::ifstream in(*opt.scriptPath);
-    if (!in) {
-      std::fprintf(stderr, "dustriders: --script: cannot read '%s'\n", opt.scriptPath->c_str());
-      return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    ScriptParse sp = parseScript(text.str());
+    ScriptParse sp = readScript(*opt.scriptPath);
     if (!sp.error.empty()) {
       std::fprintf(stderr, "dustriders: --script %s: %s\n", opt.scriptPath->c_str(), sp.error.c_str());
       return 2;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "engine/engine.h"
 #include "engine/input.h"
+#include "state/level_table.h"
 
 namespace dr {
 namespace {
@@ -36,7 +38,8 @@ display available it says so and runs headless.
 
 Running:
   --headless              no window and no audio device; frames use a fixed duration
-  --dt SECONDS            the fixed frame duration of a headless run (default 1/60; 0 < dt <= 1)
+  --dt SECONDS            the fixed frame duration of a headless run (default 1/60;
+                          0 < dt <= 1/3, the longest frame the game runs)
   --data-dir DIR          where the saved game and the log live
                           (default $XDG_DATA_HOME/dustriders or ~/.local/share/dustriders)
   --scene NAME            the first scene: Menu (default), Race or Ending
@@ -64,7 +67,7 @@ Scripting and inspecting:
                           race's state and the on-screen controls ('-': standard output)
 
 Racing:
-  --race LEVEL            choose LEVEL as the level select does, then start in Race
+  --race LEVEL            choose LEVEL (1 to 50) as the level select does, then start in Race
   --vehicle INDEX         drive vehicle INDEX (0 to 4)
   --autopilot             the AI driver holds the player's controls from the release on
   --report                at exit, print the race's results as one JSON object
@@ -125,7 +128,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       auto v = value();
       if (!v) break;
       auto n = parseNumber<float>(*v);
-      if (!n || *n <= 0.0f || *n > 1.0f) fail(fmt::format("--dt takes seconds above 0 and at most 1, not '{}'", *v));
+      // The engine caps every frame at kMaxFrameS, windowed or not, so a longer frame would
+      // silently run as a shorter one.
+      if (!n || *n <= 0.0f || *n > kMaxFrameS)
+        fail(fmt::format("--dt takes seconds above 0 and at most 1/3, not '{}'", *v));
       else o.dtS = *n;
     } else if (a == "--data-dir") {
       if (auto v = value()) {
@@ -172,7 +178,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--seed") {
       if (auto n = number(uint64_t{0}, UINT64_MAX, "a whole number from 0")) o.seed = *n;
     } else if (a == "--race") {
-      if (auto n = number(INT32_MIN, INT32_MAX, "a level number")) o.race = *n;
+      if (auto n = number(int32_t{1}, int32_t{kLevelCount}, "a level number from 1 to 50")) o.race = *n;
     } else if (a == "--vehicle") {
       if (auto n = number(int32_t{0}, int32_t{4}, "a vehicle index from 0 to 4")) o.vehicle = *n;
     } else if (a == "--autopilot") o.autopilot = true;

@@ -1,7 +1,10 @@
 #include "app/script.h"
 
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fmt/format.h>
 #include <sstream>
 
@@ -23,11 +26,19 @@ bool knownScene(const std::string& n) { return n == "Menu" || n == "Race" || n =
 
 ScriptParse parseScript(std::string_view text) {
   ScriptParse out;
+  if (text.size() > kMaxScriptBytes) {
+    out.error = fmt::format("larger than the {} MiB a script may hold", kMaxScriptBytes >> 20);
+    return out;
+  }
   std::istringstream in{std::string(text)};
   std::string line;
   int n = 0;
   while (std::getline(in, line)) {
     ++n;
+    if (line.size() > kMaxScriptLineChars) {
+      out.error = fmt::format("line {}: longer than the {} characters a line may hold", n, kMaxScriptLineChars);
+      break;
+    }
     if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
     std::istringstream words(line);
     std::vector<std::string> w;
@@ -76,6 +87,23 @@ ScriptParse parseScript(std::string_view text) {
   }
   if (!out.error.empty()) out.actions.clear();
   return out;
+}
+
+ScriptParse readScript(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return {{}, fmt::format("cannot read it ({})", std::strerror(errno))};
+  std::string text(kMaxScriptBytes + 1, '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const std::size_t n = std::fread(text.data() + got, 1, text.size() - got, f);
+    if (n == 0) break;
+    got += n;
+  }
+  const int readErrno = std::ferror(f) ? errno : 0;
+  std::fclose(f);
+  if (readErrno) return {{}, fmt::format("cannot read it ({})", std::strerror(readErrno))};
+  text.resize(got);
+  return parseScript(text);
 }
 
 ScriptRunner::ScriptRunner(std::vector<ScriptAction> actions)

@@ -2,6 +2,7 @@
 // Timed actions for headless runs and players' tools: click a button or hold a key at a time
 // counted in unscaled seconds since a scene was last loaded. Each line fires once per load of
 // its scene, so a script can drive a loop of races.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +29,15 @@ struct ScriptParse {
   std::string error;  // "line 3: ..." when the script is malformed
 };
 
+// A session of hundreds of races takes a few kilobytes of script. Anything much larger, or with
+// longer lines, is not a script (a device or a log given by mistake) and is refused without
+// being read whole.
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxScriptLineChars = 1024;
+
 ScriptParse parseScript(std::string_view text);
+// Reads at most kMaxScriptBytes + 1 bytes of `path`, then parses them.
+ScriptParse readScript(const std::string& path);
 
 class ScriptRunner {
 public:

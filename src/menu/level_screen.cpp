@@ -7,11 +7,20 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/ui.h"
+#include "state/coins.h"
 #include "state/keys.h"
 #include "state/level_table.h"
 #include "state/scenes.h"
 
 namespace dr {
+
+void LevelScreen::awake() {
+  RefreshLevelScreen();
+  // The start button loads whatever level is chosen; with none chosen yet (a fresh install) or
+  // a number no level has (a damaged store), the race would build nothing. The first level is
+  // then the choice, exactly as if its button had been pressed.
+  if (!levelRow(engine().prefs().getInt(keys::LevelNumber))) levelNumber(1);
+}
 
 void LevelScreen::RefreshLevelScreen() {
   Prefs& prefs = engine().prefs();
@@ -55,13 +64,11 @@ void LevelScreen::LevelBarFunc() {
 
 void LevelScreen::SkipLevel() {
   Prefs& prefs = engine().prefs();
-  const int32_t coins = prefs.getInt(keys::coins);
-  if (coins < kSkipPrice) return;
   const int32_t lock = prefs.getInt(keys::LockNumber);
   // Taking coins for a skip that opens nothing would be a plain loss for the player.
   if (lock >= kLastUnlockable) return;
+  if (!spendCoins(prefs, kSkipPrice)) return;
 
-  prefs.setInt(keys::coins, coins - kSkipPrice);
   CoinsTxt->text = std::to_string(prefs.getInt(keys::coins));
   // 0 behaves as one open level (the scene opens the first button), so the first skip opens two.
   prefs.setInt(keys::LockNumber, lock == 0 ? 2 : lock + 1);

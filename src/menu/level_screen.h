@@ -38,7 +38,7 @@ public:
   TextLabel* levelidentity = nullptr;
 
   // The refresh runs when the panel first becomes active, before its first frame.
-  void awake() override { RefreshLevelScreen(); }
+  void awake() override;
 
   void RefreshLevelScreen();
   void LevelBarFunc();

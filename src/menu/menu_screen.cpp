@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/ui.h"
+#include "state/coins.h"
 #include "state/keys.h"
 #include "state/static_flags.h"
 
@@ -183,16 +184,14 @@ void MenuScreen::QuadPurchaser() {
   Prefs& prefs = engine().prefs();
   if (selectedIndex >= 1 && selectedIndex <= 4) {
     const VehicleOffer& offer = kOffers[static_cast<std::size_t>(selectedIndex)];
-    const int32_t coins = prefs.getInt(keys::coins);
-    if (coins < offer.price) {
+    if (spendCoins(prefs, offer.price)) {
+      show(SelectBtn);
+      hide(BuyBtn);
+      prefs.setInt(offer.ownershipKey, 1);
+    } else {
       hide(SelectBtn);
       show(BuyBtn);
       BuyPrice->text = offer.shortText;
-    } else {
-      show(SelectBtn);
-      hide(BuyBtn);
-      prefs.setInt(keys::coins, coins - offer.price);
-      prefs.setInt(offer.ownershipKey, 1);
     }
   }
   CoinsTxt->text = std::to_string(prefs.getInt(keys::coins));

@@ -6,15 +6,16 @@
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "opponents/racer_table.h"
 #include "race/label_text.h"
 #include "race/race_outcome.h"
 #include "race/win_rule.h"
+#include "state/coins.h"
 #include "state/keys.h"
 #include "state/level_table.h"
 #include "state/scenes.h"
 #include "vehicle/mobile_controls.h"
 #include "vehicle/vehicle_controller.h"
-#include "state/wrapping.h"
 
 namespace dr {
 
@@ -57,6 +58,7 @@ void Pause::show(SceneObject* o) {
 void Pause::awake() {
   Engine& e = engine();
   e.timeScale = 1.0f;
+  clearRaceResults();
   if (LoadingPanl) LoadingPanl->enabled = true;
   e.audioPaused = e.prefs().getInt(keys::Sound) != 0;
   if (backgrndMusic) backgrndMusic->object().setActive(e.prefs().getInt(keys::Music) != 0);
@@ -65,6 +67,19 @@ void Pause::awake() {
   ControlerNumber(e.prefs().getInt(keys::controlN));
   invoke("functhree", kLoadingPanelS);
   invoke("FourSeconds", kReleaseS);
+}
+
+// Places, times and the drift and nitro counts are written only when something happens in a
+// race, so whatever an earlier race left would otherwise decide this one (an idle player
+// "first" when a time trial runs out) and be scored again at its end.
+void Pause::clearRaceResults() {
+  Prefs& prefs = engine().prefs();
+  for (const RacerRow& r : kRacerRows) {
+    prefs.setInt(r.placeKey, 0);
+    prefs.setFloat(r.timeKey, 0.0f);
+  }
+  prefs.setInt(keys::skid, 0);
+  prefs.setInt(keys::nos, 0);
 }
 
 void Pause::LevelStarter() {
@@ -147,8 +162,7 @@ void Pause::update() {
 
   StartTime += dt;
   if (StartTime >= 1.0f) {
-    Prefs& prefs = e.prefs();
-    prefs.setInt(keys::coins, addWrapping(prefs.getInt(keys::coins), static_cast<int32_t>(StartTime)));
+    payCoins(e.prefs(), static_cast<int32_t>(StartTime));
     StartTime = 0.0f;
   }
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The race controller. At scene creation it turns the scene into the stored level (environment,
-// sky, route, opponents, clock direction), counts the racers, selects the control scheme and
-// schedules the loading panel's exit and the opponents' release. Every frame it runs the back
+// The race controller. At scene creation it clears the last race's results, turns the scene
+// into the stored level (environment, sky, route, opponents, clock direction), counts the
+// racers, selects the control scheme and schedules the loading panel's exit and the opponents'
+// release. Every frame it runs the back
 // key, the race clock with its outcome rule and the coin trickle; its buttons pause, resume,
 // restart, leave and cycle the control scheme.
 #include <cstdint>
@@ -87,6 +88,7 @@ public:
 
 private:
   static void show(SceneObject* o);
+  void clearRaceResults();
   void decideByClock(bool won);
 };
 

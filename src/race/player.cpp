@@ -5,10 +5,10 @@
 #include "engine/scene.h"
 #include "race/race_outcome.h"
 #include "race/win_rule.h"
+#include "state/coins.h"
 #include "state/keys.h"
 #include "state/scenes.h"
 #include "vehicle/chase_camera.h"
-#include "state/wrapping.h"
 
 namespace dr {
 
@@ -45,7 +45,7 @@ void Player::onTriggerEnter(SceneObject& other) {
   if (other.tag == "coin") {
     other.setActive(false);
     Prefs& prefs = engine().prefs();
-    prefs.setInt(keys::coins, addWrapping(prefs.getInt(keys::coins), 1));
+    payCoins(prefs, 1);
     if (prefs.getInt(keys::Sound) == 0 && CoinAud) CoinAud->play();
   }
 }

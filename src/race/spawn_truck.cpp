@@ -1,6 +1,7 @@
 #include "race/spawn_truck.h"
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/object.h"
 #include "state/keys.h"
 #include "vehicle/vehicle_controller.h"
@@ -8,8 +9,14 @@
 namespace dr {
 
 void SpawnTruck::awake() {
-  const int32_t i = engine().prefs().getInt(keys::player);
-  if (i < 0 || static_cast<std::size_t>(i) >= Truck.size() || !Truck[static_cast<std::size_t>(i)]) return;
+  int32_t i = engine().prefs().getInt(keys::player);
+  // The garage writes only indices it offers, so any other value comes from a damaged store;
+  // the race still needs a vehicle.
+  if (i < 0 || static_cast<std::size_t>(i) >= Truck.size()) {
+    Log::error("saved game: \"player\" is {}, which names no vehicle; driving vehicle 0", i);
+    i = 0;
+  }
+  if (Truck.empty() || !Truck[static_cast<std::size_t>(i)]) return;
   SceneObject& vehicle = *Truck[static_cast<std::size_t>(i)];
   vehicle.setActive(true);
   vehicle.setPosition(object().position());

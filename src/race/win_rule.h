@@ -2,8 +2,8 @@
 // The win rule shared by the clock's and the finish's outcome: a win opens the next level and
 // pays 500 coins, but progress stops at level 30.
 #include "engine/prefs.h"
+#include "state/coins.h"
 #include "state/keys.h"
-#include "state/wrapping.h"
 
 namespace dr {
 
@@ -14,7 +14,7 @@ inline void applyWinRule(Prefs& prefs) {
   const int32_t level = prefs.getInt(keys::LevelNumber);
   if (level < kLastProgressLevel) {
     prefs.setInt(keys::LevelNumber, level + 1);
-    prefs.setInt(keys::coins, addWrapping(prefs.getInt(keys::coins), kWinCoins));
+    payCoins(prefs, kWinCoins);
   }
 }
 

@@ -7,9 +7,9 @@
 #include "engine/object.h"
 #include "platform/ads/first_ad_network.h"
 #include "platform/analytics.h"
+#include "state/coins.h"
 #include "state/keys.h"
 #include "state/scenes.h"
-#include "state/wrapping.h"
 
 namespace dr {
 
@@ -50,8 +50,7 @@ void endScreen::update() {
 
   StartTime += e.deltaTime();
   if (StartTime >= 1.0f) {
-    totolcoins = addWrapping(e.prefs().getInt(keys::coins), static_cast<int32_t>(StartTime));
-    e.prefs().setInt(keys::coins, totolcoins);
+    totolcoins = payCoins(e.prefs(), static_cast<int32_t>(StartTime));
     StartTime = 0.0f;
   }
 }
@@ -59,8 +58,7 @@ void endScreen::update() {
 void endScreen::SkipBtn() {
   Prefs& prefs = engine().prefs();
   const int32_t level = prefs.getInt(keys::LevelNumber);
-  if (level == 0 || level >= 30 || prefs.getInt(keys::coins) < kSkipPrice) return;
-  prefs.setInt(keys::coins, prefs.getInt(keys::coins) - kSkipPrice);
+  if (level == 0 || level >= 30 || !spendCoins(prefs, kSkipPrice)) return;
   prefs.setInt(keys::LevelNumber, level + 1);
   engine().loadScene(scenes::Menu);
   EndingBool = true;

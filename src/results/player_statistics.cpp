@@ -12,6 +12,7 @@
 #include "engine/ui.h"
 #include "platform/ads/first_ad_network.h"
 #include "platform/ads/second_ad_network.h"
+#include "state/coins.h"
 #include "state/keys.h"
 #include "state/wrapping.h"
 
@@ -128,7 +129,7 @@ void playerStatistics::start() {
   total = s.total;
   setNumber(*TotalResult, total);
 
-  prefs.setInt(keys::coins, addWrapping(prefs.getInt(keys::coins), total));
+  payCoins(prefs, total);
 
   RequestInterstitial1();
   RequestInterstitial2();
@@ -161,8 +162,9 @@ void playerStatistics::DoubleCoins() {
     return;
   }
   Prefs& prefs = engine().prefs();
-  prefs.setInt(keys::coins, addWrapping(prefs.getInt(keys::coins), total));
-  total = mulWrapping(total, 2);
+  payCoins(prefs, total);
+  // `total` is what this screen has paid in all, so it stops at the top as the balance does.
+  total = addSaturating(total, total);
   setNumber(*TotalResult, total);
   RequestInterstitial1();
   RequestInterstitial2();

@@ -2,7 +2,7 @@
 // The race's statistics on the "Ending" scene: the player's place, the score (time, drift and
 // nitro, each times a place multiplier) paid into the balance once, the five-row standings
 // rebuilt from the saved game every frame, and a double-coins ad that pays the total again.
-// Score arithmetic is 32-bit and wraps, as the balance does.
+// Score arithmetic is 32-bit and wraps; the payments into the balance stop at its top.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
-// Coin balances and scores are 32-bit integers that wrap on overflow, as they always have on
-// the phones; unsigned arithmetic gives that without signed overflow, and the conversion back
-// is modular since C++20.
+// Scores are 32-bit integers that wrap on overflow, as they always have on the phones;
+// unsigned arithmetic gives that without signed overflow, and the conversion back is modular
+// since C++20. The coin balance itself never wraps (state/coins.h).
 #include <cstdint>
 
 namespace dr {

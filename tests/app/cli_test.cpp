@@ -16,10 +16,12 @@
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
+#include <fmt/format.h>
 #include <stb/stb_image.h>
 
 #include "app/options.h"
 #include "app/script.h"
+#include "engine/engine.h"
 
 namespace fs = std::filesystem;
 
@@ -80,6 +82,10 @@ TEST(CommandLine, BadWordsExitTwoWithOneClearLine) {
       {"--set playertime=float:nan", "nan"},
       {"--vehicle 5", "'5'"},
       {"--race seven", "seven"},
+      {"--race 0", "'0'"},
+      {"--race 51", "'51'"},
+      {"--race -2147483648", "-2147483648"},
+      {"--dt 0.5", "'0.5'"},
       {"--race 3 --scene Ending", "--scene Ending"},
       {"--width 10", "'10'"},
       {"--telemetry", "--telemetry"},
@@ -102,6 +108,19 @@ TEST(CommandLine, BadWordsExitTwoWithOneClearLine) {
   EXPECT_EQ(bad.code, 2);
   EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
   EXPECT_NE(bad.err.find("'0'"), std::string::npos);
+}
+
+// Every frame is capped at kMaxFrameS, so that is the longest --dt a run can honour; help says
+// the same bound the parser holds to, and level numbers run 1 to 50 at both ends.
+TEST(CommandLine, DtAndRaceAcceptExactlyTheirRange) {
+  auto accepted = [](std::vector<std::string> args) { return parseOptions(args).error.empty(); };
+  EXPECT_TRUE(accepted({"--dt", fmt::format("{}", kMaxFrameS)}));
+  EXPECT_FALSE(accepted({"--dt", fmt::format("{}", std::nextafter(kMaxFrameS, 1.0f))}));
+  EXPECT_EQ(parseOptions({"--dt", "0.25"}).options.dtS, 0.25f);
+  EXPECT_NE(helpText().find("0 < dt <= 1/3"), std::string::npos);
+  EXPECT_TRUE(accepted({"--race", "1"}));
+  EXPECT_TRUE(accepted({"--race", "50"}));
+  EXPECT_NE(helpText().find("--race LEVEL            choose LEVEL (1 to 50)"), std::string::npos);
 }
 
 TEST(CommandLine, HelpListsEveryOption) {
@@ -317,6 +336,36 @@ TEST(Script, ParsesClicksHoldsAndComments) {
   EXPECT_EQ(p.actions[1].object, "DoubleCoins");
   for (const char* bad : {"Race 1 hold Q 1", "Race x click A", "Lobby 1 click A", "Race 1 jump A", "Race 1 click"})
     EXPECT_FALSE(parseScript(bad).error.empty()) << bad;
+}
+
+// A script is small; text past its bounds is refused whole, with no action kept.
+TEST(Script, RefusesTextPastItsSizeOrLineLength) {
+  const std::string good = "Menu 1 click OpenLevelScr\n";
+  std::string justFits;
+  while (justFits.size() + good.size() <= kMaxScriptBytes) justFits += good;
+  struct Case {
+    std::string text;
+    const char* error;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {justFits, nullptr},
+      {justFits + std::string(kMaxScriptBytes - justFits.size() + 1, '\n'), "MiB"},
+      {std::string(kMaxScriptBytes + 1, '\0'), "MiB"},
+      {"Menu 1 click " + std::string(kMaxScriptLineChars - 13, 'X'), nullptr},
+      {good + "Menu 1 click " + std::string(kMaxScriptLineChars - 12, 'X'), "line 2"},
+      {"# " + std::string(kMaxScriptLineChars, '#'), "line 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.size());
+    const ScriptParse p = parseScript(c.text);
+    if (!c.error) {
+      EXPECT_TRUE(p.error.empty()) << p.error;
+      EXPECT_FALSE(p.actions.empty());
+    } else {
+      EXPECT_NE(p.error.find(c.error), std::string::npos) << p.error;
+      EXPECT_TRUE(p.actions.empty());
+    }
+  }
 }
 
 }  // namespace

@@ -60,6 +60,26 @@ TEST_F(EngineFixture, CallbacksRunInFrameOrder) {
   EXPECT_EQ(j.lines, (std::vector<std::string>{"A.update", "B.update", "A.late", "B.late"}));
 }
 
+// A delayed call sees what every update of its frame did (a countdown that passed zero this
+// frame), and every lateUpdate sees what the call did.
+TEST_F(EngineFixture, DueDelayedCallsRunAfterEveryUpdateAndBeforeEveryLateUpdate) {
+  Recorder *a = nullptr, *b = nullptr;
+  scene("S", [&](Scene& s) {
+    a = &s.create("A").add<Recorder>(j);
+    b = &s.create("B").add<Recorder>(j);
+  });
+  engine.loadSceneNow("S");
+  frames(1);
+  b->invoke("Later", 0.01f);
+  a->invoke("Later", 0.012f);
+  j.lines.clear();
+  frames(1);
+  std::erase(j.lines, "A.fixed");
+  std::erase(j.lines, "B.fixed");
+  EXPECT_EQ(j.lines,
+            (std::vector<std::string>{"A.update", "B.update", "B.Later", "A.Later", "A.late", "B.late"}));
+}
+
 TEST_F(EngineFixture, HiddenObjectWakesWhenFirstShownAndStartsBeforeItsFirstUpdate) {
   SceneObject* hidden = nullptr;
   scene("S", [&](Scene& s) {
@@ -233,6 +253,40 @@ TEST_F(EngineFixture, FrameDurationIsCappedAndScaledOnce) {
   engine.runFrame(2.0f);
   EXPECT_FLOAT_EQ(engine.unscaledDeltaTime(), 1.0f / 3.0f);
   EXPECT_FLOAT_EQ(engine.deltaTime(), 1.0f / 6.0f);
+}
+
+// Hands every written key to a list, so a test sees what reached the disk and when.
+class RecordingBackend : public PrefsBackend {
+public:
+  explicit RecordingBackend(std::vector<std::string>& written) : written_(written) {}
+  std::vector<PrefEntry> loadAll() override { return {}; }
+  bool write(const std::vector<PrefEntry>& changed) override {
+    for (const auto& e : changed) written_.push_back(e.key);
+    return true;
+  }
+
+private:
+  std::vector<std::string>& written_;
+};
+
+// What a scene wrote is on disk before the next scene exists: a race won just before the end
+// screen loads survives a crash in the end screen, whatever the write interval.
+TEST(EngineStore, ASceneLoadWritesTheStoreBeforeTheNextSceneIsBuilt) {
+  std::vector<std::string> written;
+  Engine engine(std::make_unique<Prefs>(std::make_unique<RecordingBackend>(written)));
+  std::vector<std::string> writtenWhenBuilt;
+  engine.registerScene("S", [](Scene& s) { s.create("A"); });
+  engine.registerScene("T", [&](Scene&) { writtenWhenBuilt = written; });
+  engine.loadSceneNow("S");
+  engine.runFrame(1.0f / 60.0f);
+  engine.flushStore();  // the interval starts now, so no frame's own write can carry the key
+  written.clear();
+  // As a button does between two frames: write, then ask for the next scene.
+  engine.prefs().setInt("coins", 500);
+  engine.loadScene("T");
+  engine.runFrame(1.0f / 60.0f);
+  EXPECT_EQ(engine.sceneName(), "T");
+  EXPECT_EQ(writtenWhenBuilt, (std::vector<std::string>{"coins"}));
 }
 
 TEST(Prefs, AbsentAndMismatchedTypesReadAsDefaults) {

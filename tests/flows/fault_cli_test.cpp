@@ -3,6 +3,7 @@
 // nothing else and touches no saved game.
 #include <gtest/gtest.h>
 
+#include "app/script.h"
 #include "flows/fault_process.h"
 
 namespace dr {
@@ -16,6 +17,14 @@ TEST(FaultCommandLine, BadWordsExitTwoWithOneLineNamingThem) {
   const std::string badScript = writeFile(d / "bad_key.txt", "Menu 1 hold Q 1\n");
   const std::string badScene = writeFile(d / "bad_scene.txt", "# fine\nMenu 1 click OpenLevelScr\nGarage 2 click X\n");
   const std::string missing = (d / "no_such_script.txt").string();
+  // A script just past the size a script may hold, made of good lines; one line past the length
+  // a line may hold; and a folder.
+  std::string big;
+  while (big.size() <= kMaxScriptBytes) big += "Menu 1 click OpenLevelScr\n";
+  const std::string tooBig = writeFile(d / "too_big.txt", big);
+  const std::string longLine =
+      writeFile(d / "long_line.txt", "Menu 1 click OpenLevelScr\nMenu 2 click " + std::string(kMaxScriptLineChars, 'X') + "\n");
+  const std::string folder = d.str();
   struct Case {
     std::vector<std::string> args;
     std::string mentions;
@@ -39,6 +48,12 @@ TEST(FaultCommandLine, BadWordsExitTwoWithOneLineNamingThem) {
       {{"--seed", "18446744073709551616"}, "18446744073709551616"},
       {{"--race"}, "--race"},
       {{"--race", "2147483648"}, "2147483648"},
+      {{"--race", "0"}, "'0'"},
+      {{"--race", "-1"}, "'-1'"},
+      {{"--race", "51"}, "'51'"},
+      {{"--race", "2147483647"}, "2147483647"},
+      {{"--dt", "0.34"}, "0.34"},
+      {{"--dt", "1"}, "'1'"},
       {{"--race", " 3"}, " 3"},
       {{"--vehicle", "-1"}, "-1"},
       {{"--vehicle", "two"}, "two"},
@@ -62,6 +77,10 @@ TEST(FaultCommandLine, BadWordsExitTwoWithOneLineNamingThem) {
       {{"--script", missing}, missing},
       {{"--script", badScript}, "'Q'"},
       {{"--script", badScene}, "line 3"},
+      {{"--script", "/dev/zero"}, "MiB"},
+      {{"--script", tooBig}, "MiB"},
+      {{"--script", longLine}, "line 2"},
+      {{"--script", folder}, folder},
       {{"--headless", "--frames", "3", "--bogus"}, "--bogus"},
   };
   for (const auto& c : cases) {
@@ -72,7 +91,10 @@ TEST(FaultCommandLine, BadWordsExitTwoWithOneLineNamingThem) {
     // A --data-dir of its own must stay the one given.
     if (c.args.front() == "--data-dir") args.clear();
     args.insert(args.end(), c.args.begin(), c.args.end());
-    ChildResult r = runChild(args);
+    // A bad command line is refused at once, before anything is read whole.
+    ChildOptions quick;
+    quick.timeoutS = 20.0;
+    ChildResult r = runChild(args, quick);
     EXPECT_TRUE(r.exitedWith(2)) << r.describe();
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;

@@ -293,10 +293,12 @@ TEST(FaultStore, BadValuesInTheStoreNeverCrashAndStaySensible) {
       ASSERT_TRUE(r.exitedWith(0)) << r.describe();
       Json dump = dumpedPrefs(r.out);
       ASSERT_TRUE(dump.is_object()) << r.out;
-      // Score arithmetic wraps like the 32-bit integers it is, so a balance at the top wraps.
-      const bool coinsSetOutOfRange = c.sets[0] == "coins=int:-100" || c.sets[0] == "coins=int:2147483647";
-      if (dump.contains("coins") && dump["coins"].is_number_integer() && !coinsSetOutOfRange) {
+      // A balance at the top stays there; only a balance stored below 0 may stay below 0.
+      if (dump.contains("coins") && dump["coins"].is_number_integer() && c.sets[0] != "coins=int:-100") {
         EXPECT_GE(dump["coins"].get<int64_t>(), 0);
+      }
+      if (c.sets[0] == "coins=int:2147483647") {
+        EXPECT_EQ(dump["coins"], 2147483647) << r.out;
       }
       if (dump.contains("LockNumber") && dump["LockNumber"].is_number_integer()) {
         EXPECT_LE(dump["LockNumber"].get<int64_t>(), c.maxLock) << r.out;

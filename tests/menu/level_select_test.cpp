@@ -1,6 +1,8 @@
 // The level select: open buttons follow the unlock count, the level bar, the paid skip, the
 // chosen level's details and the start of the race.
 #include <algorithm>
+#include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,35 @@ TEST_F(LevelSelect, FreshInstallOpensOnlyTheScenesOwnFirstButton) {
   EXPECT_FALSE(own("SkipLevelBtn"));
   EXPECT_EQ(text("levelidentity"), "0");
   EXPECT_EQ(prefs().getInt(keys::LockNumber), 0);
+}
+
+// The start button must never load a race that builds no level: opening the screen without a
+// level it knows chooses level 1, as a press on its button does; a level it knows is kept.
+TEST_F(LevelSelect, OpeningWithoutAKnownLevelChoosesLevelOne) {
+  struct Case {
+    std::optional<int32_t> stored;
+    int32_t chosen;
+  };
+  for (const Case c : {Case{std::nullopt, 1}, Case{0, 1}, Case{-1, 1}, Case{51, 1}, Case{INT32_MAX, 1},
+                       Case{INT32_MIN, 1}, Case{7, 7}, Case{50, 50}}) {
+    SCOPED_TRACE(c.stored.value_or(-999));
+    if (c.stored) prefs().setInt(keys::LevelNumber, *c.stored);
+    openLevelSelect();
+    EXPECT_EQ(prefs().getInt(keys::LevelNumber), c.chosen);
+    const bool chosenNow = c.chosen != c.stored;
+    // The details of level 1 are shown as its button shows them; a kept level's wait for a press.
+    EXPECT_EQ(own("Classictxt"), chosenNow);
+    EXPECT_EQ(own("ClassictxtD"), chosenNow);
+    EXPECT_EQ(own("FivePlayer"), chosenNow);
+    if (chosenNow) {
+      EXPECT_EQ(text("LevelNumbertxt"), "1");
+    }
+    ASSERT_TRUE(click("loadScene"));
+    frame();
+    EXPECT_EQ(raceLevel, c.chosen);
+    prefs().setInt(keys::LockNumber, 0);
+    prefs().setInt(keys::LevelNumber, 0);
+  }
 }
 
 TEST_F(LevelSelect, ChosenLevelRaisesTheUnlockCountAtTheNextRefresh) {
@@ -231,7 +262,7 @@ TEST_F(LevelSelect, StartButtonLoadsTheRaceOnTheChosenLevel) {
 TEST_F(LevelSelect, ClosedLevelButtonsIgnoreClicks) {
   openLevelSelect();
   EXPECT_FALSE(click("Level2"));
-  EXPECT_FALSE(prefs().has(keys::LevelNumber));
+  EXPECT_EQ(prefs().getInt(keys::LevelNumber), 1);  // the choice made on opening stands
 }
 
 }  // namespace

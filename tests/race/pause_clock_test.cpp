@@ -38,8 +38,8 @@ TEST_P(ClockOutcome, DecidesOnceByTheStoredPlace) {
   const auto c = GetParam();
   RaceEngine r;
   r.prefs().setInt(keys::LevelNumber, 5);
-  r.prefs().setInt(keys::PlayerPosition, c.playerPosition);
   r.load();
+  r.prefs().setInt(keys::PlayerPosition, c.playerPosition);  // as a checkpoint places the player
   Pause& p = *r.parts.pause;
   p.timeroff = c.countdown;
   p.totalTime = c.clock;
@@ -86,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PauseClock, CountdownFromNinetyEndsInEndingFourSecondsLater) {
   RaceEngine r;
   r.prefs().setInt(keys::LevelNumber, 9);  // time trial
-  r.prefs().setInt(keys::PlayerPosition, 1);
   r.load();
+  r.prefs().setInt(keys::PlayerPosition, 1);  // as a checkpoint places the player
   Pause& p = *r.parts.pause;
   r.frames(1);
   EXPECT_EQ(r.parts.timer->text, "01:30");

@@ -2,6 +2,7 @@
 
 #include "engine/audio.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "opponents/finish_line_kadrel.h"
 #include "race/player.h"
 #include "race/race_outcome.h"
@@ -212,6 +213,33 @@ TEST(SpawnTruck, ShowsTheChosenVehicleOnTheStart) {
       EXPECT_EQ(t.trucks[0]->position(), glm::vec3(0.0f)) << "the others stay put";
     }
   }
+}
+
+// The garage writes only 0 to 4; any other stored index (a damaged store) still gives a race
+// with a vehicle, and the log says why it is vehicle 0.
+TEST(SpawnTruck, AnIndexNamingNoVehicleDrivesVehicleZeroAndSaysSo) {
+  struct Case {
+    int32_t stored;
+    int shown;
+    int logLines;
+  };
+  std::vector<std::string> lines;
+  Log::setSink([&](LogLevel, std::string_view l) { lines.emplace_back(l); });
+  for (const Case c : {Case{4, 4, 0}, Case{0, 0, 0}, Case{5, 0, 1}, Case{-1, 0, 1}, Case{9, 0, 1},
+                       Case{INT32_MIN, 0, 1}, Case{INT32_MAX, 0, 1}}) {
+    SCOPED_TRACE(c.stored);
+    lines.clear();
+    SpawnScene t;
+    t.engine.prefs().setInt(keys::player, c.stored);
+    t.engine.loadSceneNow("Race");
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(t.trucks[k]->activeSelf(), k == c.shown) << k;
+    EXPECT_EQ(t.trucks[c.shown]->position(), t.start->position());
+    ASSERT_EQ(static_cast<int>(lines.size()), c.logLines);
+    if (c.logLines) {
+      EXPECT_NE(lines[0].find("\"player\" is " + std::to_string(c.stored)), std::string::npos) << lines[0];
+    }
+  }
+  Log::setSink({});
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ struct TwoDeciders : test::RaceEngine {
 TEST(OneRaceOneOutcome, ClockFirstThenFinishIsIgnored) {
   TwoDeciders r;
   r.prefs().setInt(keys::LevelNumber, 9);  // time trial
-  r.prefs().setInt(keys::PlayerPosition, 1);
   r.load();
+  r.prefs().setInt(keys::PlayerPosition, 1);  // as a checkpoint places the player
   r.frames(1);
   r.parts.pause->totalTime = 0.001f;
   r.frames(1);
@@ -61,8 +61,8 @@ TEST(OneRaceOneOutcome, ClockFirstThenFinishIsIgnored) {
 TEST(OneRaceOneOutcome, ClockWinIsNotOverturnedByALateFinishInSecond) {
   TwoDeciders r;
   r.prefs().setInt(keys::LevelNumber, 20);
-  r.prefs().setInt(keys::PlayerPosition, 1);
   r.load();
+  r.prefs().setInt(keys::PlayerPosition, 1);  // as a checkpoint places the player
   r.frames(1);
   r.parts.pause->totalTime = 0.001f;
   r.frames(1);
@@ -80,8 +80,8 @@ TEST(OneRaceOneOutcome, FinishFirstThenClockIsIgnored) {
     SCOPED_TRACE(level);
     TwoDeciders r;
     r.prefs().setInt(keys::LevelNumber, level);
-    r.prefs().setInt(keys::PlayerPosition, 1);
     r.load();
+    r.prefs().setInt(keys::PlayerPosition, 1);  // as a checkpoint places the player
     r.frames(1);
     r.cross();
     ASSERT_TRUE(r.winTxt->activeSelf());

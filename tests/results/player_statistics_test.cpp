@@ -64,11 +64,11 @@ TEST_F(Statistics, ScoreWrapsAtThirtyTwoBits) {
   EXPECT_EQ(s.driftProduct, INT32_MIN + 2);
   EXPECT_EQ(s.total, INT32_MIN + 2);
   EXPECT_EQ(computeScore(1, 0.0f, INT32_MAX, 1).total, INT32_MIN);
-  // A balance at the top wraps when the score is paid.
+  // The score wraps; the balance it is paid into stops at the top.
   race(1, 0.0f, 0, 1);
   prefs().setInt(keys::coins, INT32_MAX - 2);
   load("Ending");
-  EXPECT_EQ(prefs().getInt(keys::coins), INT32_MIN + 2);
+  EXPECT_EQ(prefs().getInt(keys::coins), INT32_MAX);
 }
 
 TEST_F(Statistics, PlaceMultiplierFollowsAnyStoredPlace) {
