@@ -153,7 +153,10 @@ int runGame(const std::vector<std::string>& args) {
   if (store.backend) Log::openFile(dataDir + "/dustriders.log");
   else if (dataDir.empty()) Log::error("no data folder is known (HOME unset); the saved game lives in memory only");
 
-  Engine engine(std::make_unique<Prefs>(std::move(store.backend)), opt.seed);
+  const bool onDisk = store.backend != nullptr;
+  auto prefs = std::make_unique<Prefs>(std::move(store.backend));
+  if (!onDisk) prefs->keepInMemory(std::move(store.stored));
+  Engine engine(std::move(prefs), opt.seed);
   for (auto& [key, value] : opt.sets) engine.prefs().set(key, value);
   if (opt.race) engine.prefs().setInt(keys::LevelNumber, *opt.race);
   if (opt.vehicle) engine.prefs().setInt(keys::player, *opt.vehicle);
@@ -194,6 +197,7 @@ int runGame(const std::vector<std::string>& args) {
   so.desktopOpener = !headless;
   so.autopilot = opt.autopilot;
   so.promoUrl = opt.promoUrl ? &*opt.promoUrl : nullptr;
+  so.offline = opt.offline;
   ServiceSet serviceSet(engine, so);
   if (view) {
     view->setAdOverlay(&serviceSet.overlay());

@@ -73,6 +73,8 @@ Racing:
   --report                at exit, print the race's results as one JSON object
   --progress              one progress line on stderr while racing
   --promo-url URL         the address of the promotion record for this run
+  --offline               send no network request this run (as the settings' Online
+                          features switch does, but not kept)
 
 Measuring:
   --bench                 at exit, print frame-rate figures as one JSON object
@@ -202,7 +204,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     else if (a == "--balance") o.balance = true;
     else if (a == "--runs") {
       if (auto n = number(1, 1000, "a number of runs from 1 to 1000")) o.runs = *n;
-    } else if (a == "--verbose") o.verbose = true;
+    } else if (a == "--offline") o.offline = true;
+    else if (a == "--verbose") o.verbose = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else if (a == "--export-icon") {

@@ -30,6 +30,7 @@ struct Options {
   bool report = false;
   bool progress = false;
   std::optional<std::string> promoUrl;
+  bool offline = false;
   std::optional<std::string> screenshot;
   std::optional<std::string> telemetry;
   int width = 1280;

@@ -1,6 +1,7 @@
 #include "app/service_set.h"
 
 #include "engine/assets.h"
+#include "state/keys.h"
 
 namespace dr {
 namespace {
@@ -20,6 +21,8 @@ ServiceSet::ServiceSet(Engine& engine, const ServiceSetOptions& o)
       localization_(o.dataDir) {
   if (o.dataDir.empty()) analytics_ = std::make_unique<RecordingAnalytics>();
   else analytics_ = std::make_unique<JsonLinesAnalytics>(o.dataDir);
+  // Each request asks, so the settings' switch holds from the next request on.
+  http_.setOnlineCheck([&engine, offline = o.offline] { return !offline && engine.prefs().getInt(keys::Offline) == 0; });
   if (o.desktopOpener) opener_ = std::make_unique<XdgUrlOpener>();
   else opener_ = std::make_unique<RecordingUrlOpener>();
   engine.addService(ads1_);

@@ -23,6 +23,7 @@ struct ServiceSetOptions {
   bool desktopOpener = false;  // windowed runs open addresses in the browser
   bool autopilot = false;
   const std::string* promoUrl = nullptr;
+  bool offline = false;  // --offline: no request this run, whatever the stored switch says
 };
 
 class ServiceSet {

@@ -1,6 +1,11 @@
 #pragma once
 // Error and debug lines of the game and the engine. Lines go to stderr and, once a data folder
 // is known, to "dustriders.log" in it. Tests can capture lines to check messages.
+//
+// Lines carry outside text (paths, addresses, answers from the network), so every control
+// character in a line is written as an escape: one call is one line, whatever it holds. The
+// file is opened without following a link planted in its place, and is kept bounded: past
+// kMaxFileBytes it becomes "dustriders.log.1" (replacing the one before) and a new file begins.
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -15,8 +20,9 @@ enum class LogLevel { Debug, Info, Error };
 class Log {
 public:
   using Sink = std::function<void(LogLevel, std::string_view)>;
+  static constexpr long kMaxFileBytes = 1 << 20;
 
-  // Opens (appends) the log file; a failure is reported on stderr once and logging goes on.
+  // Opens (appends to) the log file; a failure is reported on stderr once and logging goes on.
   static void openFile(const std::string& path);
   static void closeFile();
   // Debug lines are off on stderr unless verbose; they always reach the file and the sink.

@@ -1,5 +1,8 @@
 #include "engine/prefs.h"
 
+#include <cassert>
+#include <utility>
+
 namespace dr {
 
 Prefs::Prefs(std::unique_ptr<PrefsBackend> backend) : backend_(std::move(backend)) {
@@ -55,10 +58,24 @@ bool Prefs::flush() {
   }
   batch_.clear();
   for (auto* k : dirtyKeys_) batch_.push_back(PrefEntry{*k, values_.find(*k)->second.value});
-  if (!backend_->write(batch_)) return false;
+  const WriteOutcome outcome = backend_->write(batch_);
+  if (outcome == WriteOutcome::Failed && !troubleRaised_) {
+    troubleRaised_ = true;
+    pendingTrouble_ = SavingTrouble::WritesFailed;
+  }
+  if (outcome != WriteOutcome::Written) return false;
   for (auto* k : dirtyKeys_) values_.find(*k)->second.dirty = false;
   dirtyKeys_.clear();
   return true;
 }
+
+void Prefs::keepInMemory(std::vector<PrefEntry> stored) {
+  assert(!backend_);
+  for (auto& e : stored) values_[e.key] = Slot{std::move(e.value), false};
+  troubleRaised_ = true;
+  pendingTrouble_ = SavingTrouble::KeptInMemory;
+}
+
+SavingTrouble Prefs::takeSavingTrouble() { return std::exchange(pendingTrouble_, SavingTrouble::None); }
 
 }  // namespace dr

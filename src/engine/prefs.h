@@ -20,15 +20,29 @@ struct PrefEntry {
   PrefValue value;
 };
 
+// What one write of a batch came to. Whatever did not reach the disk is retried with the next
+// flush.
+enum class WriteOutcome {
+  Written,
+  Deferred,  // another program holds the store's lock: nothing is wrong with the disk yet
+  Failed,    // the disk refused the write
+};
+
 // Where the copy comes from and goes to. Implementations live in platform/.
 class PrefsBackend {
 public:
   virtual ~PrefsBackend() = default;
   // Every stored entry; called once when the store opens.
   virtual std::vector<PrefEntry> loadAll() = 0;
-  // Writes the changed entries in one transaction. False when the write failed (it is retried
-  // with the next flush).
-  virtual bool write(const std::vector<PrefEntry>& changed) = 0;
+  // Writes the changed entries in one transaction.
+  virtual WriteOutcome write(const std::vector<PrefEntry>& changed) = 0;
+};
+
+// What the player is to be told about saving.
+enum class SavingTrouble {
+  None,
+  KeptInMemory,  // the run began on a saved game that cannot be written
+  WritesFailed,  // writes to the disk began to fail during the run
 };
 
 class Prefs {
@@ -50,6 +64,13 @@ public:
   bool flush();
   bool dirty() const { return !dirtyKeys_.empty(); }
 
+  // For a run whose saved game cannot be written (no backend): starts from `stored`, whatever
+  // could be read of it, keeps every change in memory, and has the player told.
+  void keepInMemory(std::vector<PrefEntry> stored);
+  // The notice the player has not been shown yet, once per run: the first call after the run
+  // began in memory, or after the first failed write, returns it; every other call None.
+  SavingTrouble takeSavingTrouble();
+
   struct Slot {
     PrefValue value;
     bool dirty = false;
@@ -67,6 +88,8 @@ private:
   // its keys stay valid and a write to an existing key allocates nothing.
   std::vector<const std::string*> dirtyKeys_;
   std::vector<PrefEntry> batch_;
+  SavingTrouble pendingTrouble_ = SavingTrouble::None;
+  bool troubleRaised_ = false;
 };
 
 }  // namespace dr

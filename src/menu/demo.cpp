@@ -15,6 +15,12 @@ void Demo::GetData(const std::string& url) {
     Log::error("promotion: no HTTP client, {} not fetched", url);
     return;
   }
+  // An address nobody configured, or online features switched off: there is nothing to show.
+  if (const char* why = http->refusal(url)) {
+    Log::debug("promotion: {} not fetched: {}", url, why);
+    CustomBtn->setActive(false);
+    return;
+  }
   request_ = http->get(url);
 }
 

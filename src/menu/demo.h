@@ -1,7 +1,9 @@
 #pragma once
 // The remote promotion button. Each load of the menu fetches a small JSON record; its "Name" is
 // the address the button opens, kept in "Jlink". The request is polled once a frame, so the
-// menu never waits on the network, and dropping it (the scene ending first) cancels it.
+// menu never waits on the network, and dropping it (the scene ending first) cancels it. A
+// request the HTTP client would not send (online features off, no address, a reserved name)
+// is not made: the button stays hidden.
 #include <memory>
 #include <string>
 

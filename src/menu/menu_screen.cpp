@@ -76,6 +76,7 @@ void MenuScreen::start() {
   CoinsTxt->text = std::to_string(prefs.getInt(keys::coins));
   setMusicShown(prefs.getInt(keys::Music) != 0);
   setSoundMuted(prefs.getInt(keys::Sound) != 0);
+  setOnlineShown(prefs.getInt(keys::Offline) == 0);
 }
 
 void MenuScreen::applyReturnRule() {
@@ -101,6 +102,11 @@ void MenuScreen::setSoundMuted(bool muted) {
   engine().audioPaused = muted;
 }
 
+void MenuScreen::setOnlineShown(bool on) {
+  onlineOff->setActive(!on);
+  onlineOn->setActive(on);
+}
+
 void MenuScreen::update() {
   if (engine().input().isHeld(Key::Escape)) show(QuitScr);
 }
@@ -123,6 +129,13 @@ void MenuScreen::SoundBtn() {
   const bool wasMuted = prefs.getInt(keys::Sound) != 0;
   prefs.setInt(keys::Sound, wasMuted ? 0 : 1);
   setSoundMuted(!wasMuted);
+}
+
+void MenuScreen::onlineBtn() {
+  Prefs& prefs = engine().prefs();
+  const bool wasOn = prefs.getInt(keys::Offline) == 0;
+  prefs.setInt(keys::Offline, wasOn ? 1 : 0);
+  setOnlineShown(!wasOn);
 }
 
 void MenuScreen::GraphicBtn() {

@@ -1,7 +1,7 @@
 #pragma once
 // Controller of the "Menu" scene: start-up (first-run guidance, which panel a return from a race
-// opens on), the back key, the settings (music, sound, quality, name, control scheme) and the
-// vehicle garage. Panels are switched by the scene's own buttons; this only decides the start.
+// opens on), the back key, the settings (music, sound, quality, name, control scheme, online
+// features) and the vehicle garage. Panels are switched by the scene's own buttons; this only decides the start.
 #include <array>
 #include <cstdint>
 
@@ -42,6 +42,8 @@ public:
   TextLabel* QualityTxt = nullptr;
   Slider* QualitySlider = nullptr;
   std::array<SceneObject*, 4> ContBtnON{};
+  SceneObject* onlineOn = nullptr;
+  SceneObject* onlineOff = nullptr;
 
   // Garage.
   int32_t selectedIndex = 0;
@@ -59,6 +61,8 @@ public:
   void SoundBtn();
   void GraphicBtn();
   void PlayerName();
+  // The "Online features" switch: off, the game sends no network request from the next one on.
+  void onlineBtn();
 
   void QuadFunction();
   void QuadChanger();
@@ -71,6 +75,7 @@ private:
   void applyReturnRule();
   void setMusicShown(bool on);
   void setSoundMuted(bool muted);
+  void setOnlineShown(bool on);
 };
 
 // Name of a graphics quality level 0 to 4; empty for any other value.

@@ -128,6 +128,31 @@ void complete(State& s, long status, CURLcode rc) {
   }
 }
 
+// The host of an address, lower-cased, without user-info, port or a trailing dot.
+std::string hostOf(std::string_view url) {
+  const auto scheme = url.find("://");
+  std::string_view rest = scheme == std::string_view::npos ? url : url.substr(scheme + 3);
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  if (const auto at = rest.rfind('@'); at != std::string_view::npos) rest = rest.substr(at + 1);
+  if (!rest.empty() && rest.front() == '[') {
+    rest = rest.substr(0, rest.find(']') + 1);
+  } else if (const auto colon = rest.find(':'); colon != std::string_view::npos) {
+    rest = rest.substr(0, colon);
+  }
+  while (!rest.empty() && rest.back() == '.') rest.remove_suffix(1);
+  std::string host(rest);
+  for (char& c : host)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return host;
+}
+
+// Names that never resolve to anyone's server (RFC 2606, RFC 6761): asking a resolver about
+// them only tells it that the game started.
+bool isReservedName(std::string_view host) {
+  const std::string_view last = host.substr(host.rfind('.') + 1);
+  return last == "invalid" || last == "example" || last == "test";
+}
+
 void endTransfer(CURLM* multi, Transfer& t) {
   curl_multi_remove_handle(multi, t.easy);
   curl_easy_cleanup(t.easy);
@@ -157,18 +182,30 @@ const std::string& HttpRequest::errorText() const {
 
 const std::string& HttpRequest::url() const { return state_->url; }
 
-HttpClient::HttpClient(HttpOptions options) : options_(options) {
+HttpClient::HttpClient(HttpOptions options) : options_(options) {}
+
+bool HttpClient::start() {
+  if (started_) return worker_.joinable();
+  started_ = true;
   if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
     Log::error("HTTP: libcurl would not initialise; remote content is off this run");
-    return;
+    return false;
   }
   globalReady_ = true;
   multi_ = curl_multi_init();
   if (!multi_) {
     Log::error("HTTP: libcurl would not create a transfer set; remote content is off this run");
-    return;
+    return false;
   }
   worker_ = std::thread([this] { run(); });
+  return true;
+}
+
+const char* HttpClient::refusal(std::string_view url) const {
+  if (online_ && !online_()) return "online features are off";
+  if (url.empty()) return "no address is set";
+  if (isReservedName(hostOf(url))) return "the address is under a name reserved for examples and tests";
+  return nullptr;
 }
 
 HttpClient::~HttpClient() {
@@ -194,7 +231,11 @@ std::shared_ptr<HttpRequest> HttpClient::get(std::string url) {
   state->maxBody = options_.maxBodyBytes;
   state->clientAborting = &aborting_;
   std::shared_ptr<HttpRequest> handle(new HttpRequest(state));
-  if (!worker_.joinable()) {
+  if (const char* why = refusal(state->url)) {
+    finishWithNetworkError(*state, std::string("not sent: ") + why);
+    return handle;
+  }
+  if (!start()) {
     finishWithNetworkError(*state, "HTTP is unavailable");
     return handle;
   }

@@ -9,13 +9,20 @@
 // Every request uses the same safe form: http and https only (redirects included), TLS peer and
 // host verified, at most a few redirects, connect, total and low-speed time-outs, and a cap on
 // the body that also holds for a chunked answer without a length.
+//
+// Nothing leaves the machine for an empty address, for a name reserved for examples and tests
+// (".invalid", ".example", ".test" and every name under them), or while online features are
+// off: such a request ends at once with networkError(). libcurl and the worker are started by
+// the first request that is really sent, so a run that sends none opens no socket at all.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -62,7 +69,10 @@ private:
 
 class HttpClient {
 public:
-  // One per process: owns libcurl's global set-up and the worker thread.
+  // Asked on the main thread before each request: false while online features are off.
+  using OnlineCheck = std::function<bool()>;
+
+  // One per process: owns libcurl's global set-up and the worker thread, once started.
   explicit HttpClient(HttpOptions options = {});
   // Aborts whatever is still running or queued (those requests end with networkError()) and
   // joins the worker.
@@ -71,10 +81,16 @@ public:
   HttpClient& operator=(const HttpClient&) = delete;
 
   std::shared_ptr<HttpRequest> get(std::string url);
+  // Why a request for `url` would not leave the machine; null when it would be sent.
+  const char* refusal(std::string_view url) const;
+  void setOnlineCheck(OnlineCheck check) { online_ = std::move(check); }
+  // Whether libcurl and the worker were ever started.
+  bool started() const { return started_; }
 
   const HttpOptions& options() const { return options_; }
 
 private:
+  bool start();
   void run();
 
   HttpOptions options_;
@@ -84,7 +100,9 @@ private:
   bool stopping_ = false;                                   // guarded by mutex_
   std::atomic<bool> aborting_{false};  // read by the transfer callbacks without the lock
   void* multi_ = nullptr;              // CURLM*, used by the worker (and wakeup calls)
+  bool started_ = false;
   bool globalReady_ = false;
+  OnlineCheck online_;
   std::thread worker_;
 };
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,11 +29,25 @@ constexpr const char* kSchema =
 // What pragma_table_info reports for kSchema; anything else is somebody else's table.
 constexpr std::string_view kColumns = "key:TEXT:1,type:TEXT:0,value:ANY:0";
 
+// How long opening waits for another run's lock, before any frame runs; a write during play
+// waits a few milliseconds at most and leaves its batch to the next flush.
+constexpr int kOpenWaitMs = 2000;
+constexpr int kWriteWaitMs = 3;
+// The journal is folded into the file once it holds this many pages, and cut back to this size
+// after, so it stays small however long the game runs.
+constexpr int kCheckpointPages = 32;
+constexpr int kJournalLimitBytes = kCheckpointPages * 4096;
+
 // Faults that say the bytes are not a store, as opposed to faults of access (permissions,
-// locks, a read-only folder) where moving the file aside would lose a good saved game.
+// locks, a read-only folder, a full disk) where moving the file aside would lose a good saved
+// game. Every statement run while opening is our own and valid, so a plain SQLITE_ERROR there
+// ("unsupported file format") is the file's; so is a plain SQLITE_READONLY on a file we may
+// write, which comes from its header. The extended read-only codes are about the journal or
+// the folder.
 bool meansNotAStore(int rc) {
   int primary = rc & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT ||
+         rc == SQLITE_ERROR || rc == SQLITE_READONLY;
 }
 
 std::string sqliteReason(sqlite3* db, int rc) {
@@ -87,6 +102,64 @@ void syncFolderOf(const std::string& path) {
   ::close(fd);
 }
 
+// The checks every store passes before it is read: our table, exactly, and a clean quick_check.
+// Returns SQLITE_OK, or the code that rejects it with the reason.
+int checkStore(sqlite3* db, std::string& why) {
+  std::string columns;
+  int rc = queryText(db,
+                     "SELECT group_concat(name || ':' || type || ':' || pk, ',') FROM "
+                     "(SELECT * FROM pragma_table_info('prefs') ORDER BY cid)",
+                     columns);
+  if (rc != SQLITE_OK) {
+    why = sqliteReason(db, rc);
+    return rc;
+  }
+  std::string strict;
+  rc = queryText(db, "SELECT strict FROM pragma_table_list('prefs') WHERE schema = 'main'", strict);
+  if (rc != SQLITE_OK) {
+    why = sqliteReason(db, rc);
+    return rc;
+  }
+  if (columns != kColumns || strict != "1") {
+    why = columns.empty() ? "the database has no prefs table" : "the prefs table is not ours (" + columns + ")";
+    return SQLITE_NOTADB;
+  }
+  std::string check;
+  rc = queryText(db, "PRAGMA quick_check", check);
+  if (rc != SQLITE_OK) {
+    why = sqliteReason(db, rc);
+    return rc;
+  }
+  if (check != "ok") {
+    // The report spans lines; the log wants one.
+    std::replace(check.begin(), check.end(), '\n', ' ');
+    why = "quick_check: " + check;
+    return SQLITE_CORRUPT;
+  }
+  return SQLITE_OK;
+}
+
+// A write that is rolled back at once: a header that makes the file read-only shows only here.
+// Another program holding the lock says nothing about the file, so it passes.
+int probeWrite(sqlite3* db, std::string& why) {
+  int rc = sqlite3_exec(db, "BEGIN IMMEDIATE; DELETE FROM prefs WHERE 0;", nullptr, nullptr, nullptr);
+  if ((rc & 0xff) == SQLITE_BUSY) rc = SQLITE_OK;
+  if (rc != SQLITE_OK) why = sqliteReason(db, rc);  // before the rollback replaces the message
+  if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return rc;
+}
+
+// "file:" form of a path, for the URI parameters SQLite takes no other way.
+std::string fileUri(const std::string& path) {
+  std::string out = "file:";
+  for (char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '%' || c == '?' || c == '#' || c <= 0x20 || c >= 0x7f) out += fmt::format("%{:02X}", c);
+    else out += ch;
+  }
+  return out;
+}
+
 }  // namespace
 
 SqlitePrefsBackend::SqlitePrefsBackend(sqlite3* db, std::string path)
@@ -114,49 +187,63 @@ SqlitePrefsBackend::OpenResult SqlitePrefsBackend::open(const std::string& path)
   // exactly as found.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // Another run of the game holding a write lock is not a damaged file.
-  sqlite3_busy_timeout(db, 2000);
+  sqlite3_busy_timeout(db, kOpenWaitMs);
 
   auto reject = [&](int code, std::string why) {
     r.status = meansNotAStore(code) ? OpenStatus::NotAStore : OpenStatus::CannotOpen;
     r.reason = std::move(why);
     return std::move(r);
   };
+  // SQLite opens a file it may not write read-only without a word; that is access, not damage.
+  if (sqlite3_db_readonly(db, "main") == 1) return reject(SQLITE_PERM, "the file is not ours to write");
 
-  std::string columns;
-  rc = queryText(db,
-                 "SELECT group_concat(name || ':' || type || ':' || pk, ',') FROM "
-                 "(SELECT * FROM pragma_table_info('prefs') ORDER BY cid)",
-                 columns);
-  if (rc != SQLITE_OK) return reject(rc, sqliteReason(db, rc));
-  std::string strict;
-  rc = queryText(db, "SELECT strict FROM pragma_table_list('prefs') WHERE schema = 'main'", strict);
-  if (rc != SQLITE_OK) return reject(rc, sqliteReason(db, rc));
-  if (columns != kColumns || strict != "1")
-    return reject(SQLITE_NOTADB, columns.empty() ? "the database has no prefs table"
-                                                 : "the prefs table is not ours (" + columns + ")");
-
-  std::string check;
-  rc = queryText(db, "PRAGMA quick_check", check);
-  if (rc != SQLITE_OK) return reject(rc, sqliteReason(db, rc));
-  if (check != "ok") {
-    // The report spans lines; the log wants one.
-    std::replace(check.begin(), check.end(), '\n', ' ');
-    return reject(SQLITE_CORRUPT, "quick_check: " + check);
-  }
+  std::string why;
+  rc = checkStore(db, why);
+  if (rc != SQLITE_OK) return reject(rc, why);
+  rc = probeWrite(db, why);
+  if (rc != SQLITE_OK) return reject(rc, why);
 
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   std::string mode;
   rc = queryText(db, "PRAGMA journal_mode=WAL", mode);
   if (rc != SQLITE_OK) return reject(rc, sqliteReason(db, rc));
   if (mode != "wal") return reject(SQLITE_CANTOPEN, "cannot switch to WAL (journal mode " + mode + ")");
-  rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  const std::string pragmas =
+      fmt::format("PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit={};", kJournalLimitBytes);
+  rc = sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return reject(rc, sqliteReason(db, rc));
+  sqlite3_wal_autocheckpoint(db, kCheckpointPages);
 
-  std::string why;
   if (!b->prepare(why)) return reject(SQLITE_CANTOPEN, why);
+  sqlite3_busy_timeout(db, kWriteWaitMs);
   r.status = OpenStatus::Ok;
   r.backend = std::move(b);
   return r;
+}
+
+std::optional<std::vector<PrefEntry>> SqlitePrefsBackend::readCopy(const std::string& path, std::string& reason) {
+  // Read-only, SQLite still wants to make the -shm beside the file. Where it cannot (a
+  // read-only folder) and there is no -wal to read, the file alone is the whole store.
+  struct stat st;
+  const bool journal = ::stat((path + "-wal").c_str(), &st) == 0;
+  for (const bool fileAlone : {false, true}) {
+    if (fileAlone && journal) break;
+    const std::string name = fileAlone ? fileUri(path) + "?immutable=1" : path;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (fileAlone ? SQLITE_OPEN_URI : 0), nullptr);
+    std::unique_ptr<SqlitePrefsBackend> b(new SqlitePrefsBackend(db, path));
+    if (rc != SQLITE_OK) {
+      reason = sqliteReason(db, rc);
+      continue;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kOpenWaitMs);
+    rc = checkStore(db, reason);
+    if (rc != SQLITE_OK || !b->prepare(reason)) continue;
+    return b->loadAll();
+  }
+  return std::nullopt;
 }
 
 bool SqlitePrefsBackend::create(const std::string& path, std::string& reason) {
@@ -278,23 +365,19 @@ std::vector<PrefEntry> SqlitePrefsBackend::loadAll() {
   return out;
 }
 
-bool SqlitePrefsBackend::fail(const char* what) {
+SqlitePrefsBackend::Failure SqlitePrefsBackend::fail(int rc, const char* what) {
+  Failure f{rc, what, sqliteReason(db_, rc)};
   if (sqlite3_get_autocommit(db_) == 0) {
     sqlite3_step(rollback_);
     sqlite3_reset(rollback_);
   }
-  if (!failing_)
-    Log::error("saved game {}: {} failed: {}; keeping changes in memory and retrying", path_, what,
-               sqlite3_errmsg(db_));
-  failing_ = true;
-  return false;
+  return f;
 }
 
-bool SqlitePrefsBackend::write(const std::vector<PrefEntry>& changed) {
-  if (changed.empty()) return true;
+SqlitePrefsBackend::Failure SqlitePrefsBackend::writeBatch(const std::vector<PrefEntry>& changed) {
   int rc = sqlite3_step(begin_);
   sqlite3_reset(begin_);
-  if (rc != SQLITE_DONE) return fail("beginning a write");
+  if (rc != SQLITE_DONE) return fail(rc, "beginning a write");
 
   for (const auto& e : changed) {
     sqlite3_bind_text64(upsert_, 1, e.key.data(), e.key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -316,15 +399,33 @@ bool SqlitePrefsBackend::write(const std::vector<PrefEntry>& changed) {
     }
     rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
-    if (rc != SQLITE_DONE) return fail("writing a key");
+    if (rc != SQLITE_DONE) return fail(rc, "writing a key");
   }
 
   rc = sqlite3_step(commit_);
   sqlite3_reset(commit_);
-  if (rc != SQLITE_DONE) return fail("committing a write");
-  if (failing_) Log::info("saved game {}: writes work again", path_);
-  failing_ = false;
-  return true;
+  if (rc != SQLITE_DONE) return fail(rc, "committing a write");
+  return {};
+}
+
+WriteOutcome SqlitePrefsBackend::write(const std::vector<PrefEntry>& changed) {
+  if (changed.empty()) return WriteOutcome::Written;
+  Failure f = writeBatch(changed);
+  if ((f.rc & 0xff) == SQLITE_FULL) {
+    // The journal holds pages the file already has room for: fold them in, so that the next
+    // write starts the journal over in the space it already takes, and try once more.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    f = writeBatch(changed);
+  }
+  if (f.rc == 0) {
+    if (failing_) Log::info("saved game {}: writes work again", path_);
+    failing_ = false;
+    return WriteOutcome::Written;
+  }
+  if (!failing_)
+    Log::error("saved game {}: {} failed: {}; keeping changes in memory and retrying", path_, f.what, f.reason);
+  failing_ = true;
+  return (f.rc & 0xff) == SQLITE_BUSY ? WriteOutcome::Deferred : WriteOutcome::Failed;
 }
 
 }  // namespace dr

@@ -116,6 +116,20 @@ StoreOpenResult inMemory(const std::string& dataDir, const std::string& why) {
   return r;
 }
 
+// The store is there but cannot be written: the run plays on from what it holds, in memory.
+StoreOpenResult fromReadCopy(const std::string& dataDir, const std::string& path, const std::string& why) {
+  std::string readWhy;
+  auto copy = SqlitePrefsBackend::readCopy(path, readWhy);
+  if (!copy) return inMemory(dataDir, fmt::format("{}; cannot read {} either: {}", why, path, readWhy));
+  StoreOpenResult r;
+  r.stored = std::move(*copy);
+  r.message = fmt::format("saved game {} cannot be written ({}); this run starts from it and keeps its changes in "
+                          "memory only",
+                          path, why);
+  Log::error("{}", r.message);
+  return r;
+}
+
 }  // namespace
 
 std::string storePath(const std::string& dataDir) { return dataDir + "/" + kStoreName; }
@@ -137,11 +151,13 @@ StoreOpenResult openStore(const std::string& dataDir) {
   UmaskGuard umaskGuard(077);
   std::string why;
   if (!makeFolders(dataDir, why)) return inMemory(dataDir, why);
-  if (::access(dataDir.c_str(), R_OK | W_OK | X_OK) != 0)
-    return inMemory(dataDir, fmt::format("{} is not writable: {}", dataDir, std::strerror(errno)));
+  const std::string path = storePath(dataDir);
+  if (::access(dataDir.c_str(), R_OK | W_OK | X_OK) != 0) {
+    why = fmt::format("{} is not writable: {}", dataDir, std::strerror(errno));
+    return exists(path) ? fromReadCopy(dataDir, path, why) : inMemory(dataDir, why);
+  }
   removeStaleTemporaries(dataDir);
 
-  const std::string path = storePath(dataDir);
   std::string movedTo;
   std::string damage;  // why the file found was not a store
   struct stat st;
@@ -156,9 +172,8 @@ StoreOpenResult openStore(const std::string& dataDir) {
   } else {
     auto opened = SqlitePrefsBackend::open(path);
     using S = SqlitePrefsBackend::OpenStatus;
-    if (opened.status == S::Ok) return {std::move(opened.backend), {}};
-    if (opened.status == S::CannotOpen)
-      return inMemory(dataDir, fmt::format("cannot open {}: {}", path, opened.reason));
+    if (opened.status == S::Ok) return {std::move(opened.backend), {}, {}};
+    if (opened.status == S::CannotOpen) return fromReadCopy(dataDir, path, opened.reason);
     damage = opened.reason;
   }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Finding and opening the saved game at start-up. Whatever goes wrong with the disk, the game
 // still starts: a damaged file is moved aside (never deleted) and a fresh store begins; a data
-// folder that cannot be used leaves the game on an in-memory store. Either way one line is
-// logged here, and the same text is handed back for a caller that wants to show it.
+// folder that cannot be used leaves the game on an in-memory store, which starts from the
+// stored game whenever that can still be read (a read-only folder, a full disk). Either way one
+// line is logged here, and the same text is handed back for a caller that wants to show it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/prefs.h"
 
@@ -13,6 +15,7 @@ namespace dr {
 struct StoreOpenResult {
   std::unique_ptr<PrefsBackend> backend;  // null => in-memory
   std::string message;                    // empty when the store opened cleanly; else what was logged
+  std::vector<PrefEntry> stored;          // in memory: what could be read of the stored game
 };
 
 // Opens (creating when missing) "<dataDir>/prefs.sqlite". The folder and its missing parents are

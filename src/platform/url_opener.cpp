@@ -95,32 +95,49 @@ std::string printable(std::string_view url) {
   return out;
 }
 
-bool checkOrReport(const std::string& url) {
-  if (isSafeWebAddress(url)) return true;
-  Log::error("refusing to open \"{}\": not a plain http or https address", printable(url));
-  return false;
+std::optional<std::string> checkOrReport(const std::string& url) {
+  auto handed = safeWebAddress(url);
+  if (!handed) Log::error("refusing to open \"{}\": not a plain http or https address", printable(url));
+  return handed;
+}
+
+// What RFC 3986 allows as itself in a path, query or fragment: unreserved, sub-delims, ':', '@',
+// '/', '?'. '#' is allowed once, where the fragment starts; '%' only as the start of an escape.
+bool allowedAfterAuthority(char c) {
+  return isAsciiAlnum(c) || std::string_view("-._~!$&'()*+,;=:@/?").find(c) != std::string_view::npos;
 }
 
 }  // namespace
 
-bool isSafeWebAddress(std::string_view url) {
-  if (url.empty() || url.size() > kMaxAddressLength) return false;
-  for (char ch : url) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c <= 0x20 || c >= 0x7f || c == '\\') return false;
-  }
-  std::string_view rest;
+std::optional<std::string> safeWebAddress(std::string_view url) {
+  if (url.size() > kMaxAddressLength) return std::nullopt;
+  std::size_t schemeLength = 0;
   if (startsWithNoCase(url, "http://")) {
-    rest = url.substr(7);
+    schemeLength = 7;
   } else if (startsWithNoCase(url, "https://")) {
-    rest = url.substr(8);
+    schemeLength = 8;
   } else {
-    return false;
+    return std::nullopt;
   }
+  const std::string_view rest = url.substr(schemeLength);
   const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
   // '@' anywhere in the authority means user-info: "https://store.example@evil.example/".
-  if (authority.find('@') != std::string_view::npos) return false;
-  return isValidAuthority(authority);
+  if (authority.find('@') != std::string_view::npos || !isValidAuthority(authority)) return std::nullopt;
+
+  std::string out(url.substr(0, schemeLength + authority.size()));
+  bool inFragment = false;
+  const std::string_view tail = rest.substr(authority.size());
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    const char c = tail[i];
+    const bool escape = c == '%' && i + 2 < tail.size() && isHexDigit(tail[i + 1]) && isHexDigit(tail[i + 2]);
+    if (allowedAfterAuthority(c) || escape || (c == '#' && !inFragment)) {
+      inFragment = inFragment || c == '#';
+      out += c;
+    } else {
+      out += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    }
+  }
+  return out;
 }
 
 XdgUrlOpener::XdgUrlOpener(std::string program) : program_(std::move(program)) {}
@@ -133,7 +150,8 @@ XdgUrlOpener::~XdgUrlOpener() {
 
 void XdgUrlOpener::open(const std::string& url) {
   reapFinished();
-  if (!checkOrReport(url)) return;
+  const auto handed = checkOrReport(url);
+  if (!handed) return;
 
   // Everything the child needs is made before fork: after it, in a process with other threads,
   // the child may only make async-signal-safe calls. It puts the signals back to their defaults
@@ -141,7 +159,7 @@ void XdgUrlOpener::open(const std::string& url) {
   // reaches the browser), closes inherited descriptors (the saved game's file, sockets) and
   // execs. Signals stay blocked across fork so that no handler of ours runs in the child.
   std::string program = program_;
-  std::string argument = url;
+  std::string argument = *handed;
   char* argv[] = {program.data(), argument.data(), nullptr};
 
   sigset_t all;
@@ -180,8 +198,8 @@ void XdgUrlOpener::reapFinished() {
 }
 
 void RecordingUrlOpener::open(const std::string& url) {
-  if (checkOrReport(url)) {
-    opened_.push_back(url);
+  if (auto handed = checkOrReport(url)) {
+    opened_.push_back(std::move(*handed));
   } else {
     refused_.push_back(url);
   }

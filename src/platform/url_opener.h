@@ -1,7 +1,9 @@
 #pragma once
 // Hands web and store addresses to whatever shows them. Addresses come from the network (the
 // promotion record) as well as from our own settings, so every opener checks them first: only a
-// plain http or https address gets through; anything else is logged as an error and ignored.
+// plain http or https address gets through, in the form RFC 3986 allows; anything else is
+// logged as an error and ignored.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -9,10 +11,14 @@
 
 namespace dr {
 
-// http:// or https:// (any letter case), then a host (name, dotted IPv4 or [IPv6]) with an
-// optional numeric port, then an optional path, query and fragment. No user-info ('@' before the
-// host), no backslash, no spaces, control characters or non-ASCII bytes, at most 2048 bytes.
-bool isSafeWebAddress(std::string_view url);
+// The address as it is handed over, or nothing when it is refused. Accepted: http:// or https://
+// (any letter case), then a host (name, dotted IPv4 or [IPv6]) with an optional numeric port,
+// then an optional path, query and fragment; no user-info ('@' before the host), at most 2048
+// bytes. Every byte of the path, query and fragment that RFC 3986 does not allow there (spaces,
+// control characters, quotes, backticks, '<', '>', a '%' that starts no escape, non-ASCII
+// bytes) is percent-encoded, so what the opener gets means nothing to a shell or a parser that
+// reads the address loosely.
+std::optional<std::string> safeWebAddress(std::string_view url);
 
 class UrlOpener {
 public:
@@ -41,8 +47,9 @@ private:
   std::vector<pid_t> children_;
 };
 
-// Keeps the addresses it would have opened: for tests and headless runs, which never start a
-// browser. It applies the same check as the desktop opener, so a run sees the same outcome.
+// Keeps the addresses it would have opened, in the form the desktop opener would hand over: for
+// tests and headless runs, which never start a browser. It applies the same check as the
+// desktop opener, so a run sees the same outcome.
 class RecordingUrlOpener : public UrlOpener {
 public:
   void open(const std::string& url) override;

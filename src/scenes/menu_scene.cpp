@@ -15,6 +15,7 @@
 #include "menu/level_screen.h"
 #include "menu/menu_screen.h"
 #include "menu/rate_us.h"
+#include "menu/save_notice.h"
 #include "menu/turntable.h"
 #include "platform/deployment.h"
 #include "platform/localization.h"
@@ -340,6 +341,14 @@ void buildMenuScene(Scene& scene, const GameServices& services) {
       .bind("admobdemo.RemoveBannerbtn", [&ads] { ads.RemoveBannerbtn(); });
   button(s, &settingCard, "OpenLanguageScr", {448, 512}, {190, 72}, "Language", Icon::Flag)
       .bind("show LanguageScr", open(languageScr));
+  auto& onlineBtn = button(s, &settingCard, "OnlineBtn", {652, 512}, {200, 72}, "");
+  onlineBtn.bind("MenuScreen.onlineBtn", [&menu] { menu.onlineBtn(); });
+  // Narrow enough that its words take two lines beside the state.
+  label(s, &onlineBtn.object(), "OnlineBtnTxt", {16, 0}, {100, 72}, "Online features", TextStyle::Small, palette::text,
+        Icon::None, Align::Left);
+  auto& onlineOn = label(s, &onlineBtn.object(), "OnlineON", {126, 0}, {64, 72}, "ON", TextStyle::Body, palette::good);
+  auto& onlineOff = label(s, &onlineBtn.object(), "OnlineOFF", {126, 0}, {64, 72}, "OFF", TextStyle::Body,
+                          palette::bad);
   auto& closeSettings = button(s, &settingCard, "CloseSettingScr", {860, 512}, {200, 72}, "DONE", Icon::Back,
                                palette::good);
   closeSettings.bind("hide SettingScr, show MenuScr", swap(menuScr, settingScr));
@@ -483,6 +492,16 @@ void buildMenuScene(Scene& scene, const GameServices& services) {
   button(s, &quitBox, "CloseQuitScr", {250, 180}, {190, 90}, "RIDE ON", Icon::Play, palette::good, TextStyle::Body)
       .bind("hide QuitScr", close(quitScr));
 
+  // ---- Saving notice: over every panel, until the player closes it ----------------------------
+  auto& notice = s.create("SaveNotice").add<SaveNotice>();
+  SceneObject& noticePanel = panel(s, &canvas, "SaveNoticeBox", {240, 92}, {800, 120}, palette::card);
+  notice.noticePanel = &noticePanel;
+  notice.noticeTxt = &label(s, &noticePanel, "SaveNoticeTxt", {24, 8}, {560, 104}, "", TextStyle::Small, palette::text,
+                            Icon::None, Align::Left);
+  button(s, &noticePanel, "CloseSaveNotice", {608, 24}, {168, 72}, "OK", Icon::None, palette::action)
+      .bind("SaveNotice.closeNotice", [&notice] { notice.closeNotice(); });
+  hidden(noticePanel);
+
   // ---- Wiring --------------------------------------------------------------------------------
   menu.MenuScr = &menuScr;
   menu.LevelScr = &levelScr;
@@ -509,6 +528,8 @@ void buildMenuScene(Scene& scene, const GameServices& services) {
   menu.QualityTxt = &qualityTxt;
   menu.QualitySlider = &slider;
   menu.ContBtnON = highlights;
+  menu.onlineOn = &onlineOn.object();
+  menu.onlineOff = &onlineOff.object();
   menu.selectedIndex = 0;
   menu.Quads = quads;
   menu.QuadSpecs = quadPanels;

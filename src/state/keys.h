@@ -32,5 +32,8 @@ inline constexpr std::string_view a4 = "a4";
 inline constexpr std::string_view skid = "skid";
 inline constexpr std::string_view nos = "nos";
 inline constexpr std::string_view Jlink = "Jlink";
+// Ours: 1 = the "Online features" switch is off and the game sends no network request; absent
+// means on.
+inline constexpr std::string_view Offline = "Offline";
 
 }  // namespace dr::keys

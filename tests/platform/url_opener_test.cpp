@@ -20,66 +20,82 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// `handed` is what the opener gets; empty when the address is refused.
 struct AddressCase {
   std::string url;
-  bool safe;
+  std::string handed;
 };
 
 void PrintTo(const AddressCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.url); }
 
 class UrlValidationTest : public ::testing::TestWithParam<AddressCase> {};
 
-TEST_P(UrlValidationTest, AcceptsOnlyPlainWebAddresses) {
-  EXPECT_EQ(isSafeWebAddress(GetParam().url), GetParam().safe) << GetParam().url;
+TEST_P(UrlValidationTest, AcceptsOnlyPlainWebAddressesInTheFormRfc3986Allows) {
+  EXPECT_EQ(safeWebAddress(GetParam().url).value_or(""), GetParam().handed) << GetParam().url;
 }
+
+AddressCase same(std::string url) { return {url, url}; }
+AddressCase refused(std::string url) { return {std::move(url), ""}; }
 
 INSTANTIATE_TEST_SUITE_P(
     UrlAddresses, UrlValidationTest,
     ::testing::Values(
-        AddressCase{"https://example.com", true},
-        AddressCase{"http://example.com/path/to?q=1&r=two#frag", true},
-        AddressCase{"HTTPS://Example.COM/", true},
-        AddressCase{"https://play.google.com/store/apps/details?id=com.dust.riders", true},
-        AddressCase{"http://127.0.0.1:8080/x", true},
-        AddressCase{"http://[::1]:8080/", true},
-        AddressCase{"https://example.com?x=1", true},
-        AddressCase{"https://example.com#top", true},
-        AddressCase{"https://a-b.example.co.uk/%20x", true},
-        AddressCase{"https://social.example/@dust", true},  // '@' after the host is only a path
-        AddressCase{"https://example.com/?a=$(id);b='x'|c", true},  // harmless without a shell
-        AddressCase{"", false},
-        AddressCase{"example.com", false},
-        AddressCase{"ftp://example.com/", false},
-        AddressCase{"file:///etc/passwd", false},
-        AddressCase{"javascript:alert(1)", false},
-        AddressCase{"market://details?id=com.dust.riders", false},
-        AddressCase{"https:example.com", false},
-        AddressCase{"http:/example.com", false},
-        AddressCase{"https://", false},
-        AddressCase{"https:///path", false},
-        AddressCase{"https://?q", false},
-        AddressCase{"https://user@example.com/", false},
-        AddressCase{"https://user:pw@example.com/", false},
-        AddressCase{"https://store.example.com@evil.example/", false},
-        AddressCase{"https://evil.example\\@store.example.com/", false},
-        AddressCase{"https://exa mple.com/", false},
-        AddressCase{"https://example.com/a b", false},
-        AddressCase{" https://example.com/", false},
-        AddressCase{"-https://example.com/", false},
-        AddressCase{"https://example.com/\n--help", false},
-        AddressCase{"https://example.com/\t", false},
-        AddressCase{"https://example.com/\x7f", false},
-        AddressCase{std::string("https://example.com/\0x", 22), false},
-        AddressCase{"https://ex\xc3\xa4mple.com/", false},
-        AddressCase{"https://example.com:0/", false},
-        AddressCase{"https://example.com:99999/", false},
-        AddressCase{"https://example.com:/", false},
-        AddressCase{"https://example.com:http/", false},
-        AddressCase{"https://.example.com/", false},
-        AddressCase{"https://exa..mple.com/", false},
-        AddressCase{"https://[zz]/", false},
-        AddressCase{"https://[::1/", false},
-        AddressCase{"https://example.com/" + std::string(3000, 'a'), false}));
+        same("https://example.com"),
+        same("http://example.com/path/to?q=1&r=two#frag"),
+        same("HTTPS://Example.COM/"),
+        same("https://play.google.com/store/apps/details?id=com.dust.riders"),
+        same("http://127.0.0.1:8080/x"),
+        same("http://[::1]:8080/"),
+        same("https://example.com?x=1"),
+        same("https://example.com#top"),
+        same("https://a-b.example.co.uk/%20x"),
+        same("https://social.example/@dust"),  // '@' after the host is only a path
+        AddressCase{"https://example.com/?a=$(id);b='x'|c", "https://example.com/?a=$(id);b='x'%7Cc"},  // harmless without a shell
+        refused(""),
+        refused("example.com"),
+        refused("ftp://example.com/"),
+        refused("file:///etc/passwd"),
+        refused("javascript:alert(1)"),
+        refused("market://details?id=com.dust.riders"),
+        refused("https:example.com"),
+        refused("http:/example.com"),
+        refused("https://"),
+        refused("https:///path"),
+        refused("https://?q"),
+        refused("https://user@example.com/"),
+        refused("https://user:pw@example.com/"),
+        refused("https://store.example.com@evil.example/"),
+        refused("https://evil.example\\@store.example.com/"),
+        refused("https://exa mple.com/"),
+        AddressCase{"https://example.com/a b", "https://example.com/a%20b"},
+        refused(" https://example.com/"),
+        refused("-https://example.com/"),
+        AddressCase{"https://example.com/\n--help", "https://example.com/%0A--help"},
+        AddressCase{"https://example.com/\t", "https://example.com/%09"},
+        AddressCase{"https://example.com/\x7f", "https://example.com/%7F"},
+        AddressCase{std::string("https://example.com/\0x", 22), "https://example.com/%00x"},
+        refused("https://ex\xc3\xa4mple.com/"),
+        refused("https://example.com:0/"),
+        refused("https://example.com:99999/"),
+        refused("https://example.com:/"),
+        refused("https://example.com:http/"),
+        refused("https://.example.com/"),
+        refused("https://exa..mple.com/"),
+        refused("https://[zz]/"),
+        refused("https://[::1/"),
+        refused("https://example.com/" + std::string(3000, 'a')),
+        // What RFC 3986 does not allow after the host is escaped; what it allows stays.
+        AddressCase{"https://example.com/`id`<b>\"q\"", "https://example.com/%60id%60%3Cb%3E%22q%22"},
+        AddressCase{"https://example.com/{a}|^[b]\\c", "https://example.com/%7Ba%7D%7C%5E%5Bb%5D%5Cc"},
+        AddressCase{"https://example.com/caf\xc3\xa9", "https://example.com/caf%C3%A9"},
+        AddressCase{"https://example.com/100%/%41%4", "https://example.com/100%25/%41%254"},
+        AddressCase{"https://example.com/a#b#c", "https://example.com/a#b%23c"},
+        AddressCase{"https://example.com?x=1 2#top 3", "https://example.com?x=1%202#top%203"},
+        same("https://example.com/-._~!$&'()*+,;=:@/?q=/?"),
+        refused("https://exa`mple.com/"),
+        refused("https://<example>.com/")));
+
+
 
 // Lines logged while alive.
 class LogCapture {
@@ -162,9 +178,8 @@ bool reapAll(XdgUrlOpener& opener) {
 TEST(UrlOpener, XdgOpenerPassesTheAddressAsOneArgumentWithoutAShell) {
   FakeOpener fake;
   XdgUrlOpener opener(fake.program());
-  const std::string url = "https://example.com/?a=$(id);b='x'|c&d=`id`";
-  opener.open(url);
-  EXPECT_EQ(fake.waitForArgs(), "1\n" + url + "\n\n");
+  opener.open("https://example.com/?a=$(id);b='x'|c&d=`id` --help");
+  EXPECT_EQ(fake.waitForArgs(), "1\nhttps://example.com/?a=$(id);b='x'%7Cc&d=%60id%60%20--help\n\n");
   EXPECT_TRUE(reapAll(opener));
 }
 
@@ -185,7 +200,7 @@ TEST(UrlOpener, XdgOpenerIgnoresUnsafeAddresses) {
   FakeOpener fake;
   XdgUrlOpener opener(fake.program());
   opener.open("file:///etc/passwd");
-  opener.open("https://example.com/ --help");
+  opener.open("https://user@example.com/ --help");
   EXPECT_EQ(opener.runningChildren(), 0u);
   EXPECT_EQ(log.errors.size(), 2u);
   // A safe address afterwards still goes through, so the stand-in would have shown a launch.
