@@ -223,9 +223,9 @@ SqlitePrefsBackend::OpenResult SqlitePrefsBackend::open(const std::string& path)
 
 std::optional<std::vector<PrefEntry>> SqlitePrefsBackend::readCopy(const std::string& path, std::string& reason) {
   // Read-only, SQLite still wants to make the -shm beside the file. Where it cannot (a
-  // read-only folder) and there is no -wal to read, the file alone is the whole store.
+  // read-only folder, a full disk) and no -wal holds anything, the file alone is the whole store.
   struct stat st;
-  const bool journal = ::stat((path + "-wal").c_str(), &st) == 0;
+  const bool journal = ::stat((path + "-wal").c_str(), &st) == 0 && st.st_size > 0;
   for (const bool fileAlone : {false, true}) {
     if (fileAlone && journal) break;
     const std::string name = fileAlone ? fileUri(path) + "?immutable=1" : path;
@@ -411,7 +411,9 @@ SqlitePrefsBackend::Failure SqlitePrefsBackend::writeBatch(const std::vector<Pre
 WriteOutcome SqlitePrefsBackend::write(const std::vector<PrefEntry>& changed) {
   if (changed.empty()) return WriteOutcome::Written;
   Failure f = writeBatch(changed);
-  if ((f.rc & 0xff) == SQLITE_FULL) {
+  // No room for the journal to grow (a full disk; a file-size limit, which SQLite reports as a
+  // failed write).
+  if ((f.rc & 0xff) == SQLITE_FULL || f.rc == SQLITE_IOERR_WRITE) {
     // The journal holds pages the file already has room for: fold them in, so that the next
     // write starts the journal over in the space it already takes, and try once more.
     sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);

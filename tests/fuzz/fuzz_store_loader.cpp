@@ -1,5 +1,6 @@
-// Whatever bytes lie where the saved game should be, the store opens: read as a saved game, or
-// moved aside for a fresh one.
+// Whatever bytes lie where the saved game should be, the game starts: the store is read as a
+// saved game, moved aside for a fresh one, or (bytes SQLite will not open for writing for a
+// reason it does not blame on the file) kept in memory with one message saying so.
 #include <unistd.h>
 
 #include <cstddef>
@@ -23,7 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::ofstream(dir / "prefs.sqlite", std::ios::binary).write(reinterpret_cast<const char*>(data),
                                                               static_cast<std::streamsize>(size));
   auto opened = dr::openStore(dir.string());
-  if (!opened.backend) std::abort();  // the folder is writable: the store must open
+  if (!opened.backend) {
+    if (opened.message.empty()) std::abort();  // a run in memory must say why
+    dr::Prefs prefs;
+    prefs.keepInMemory(std::move(opened.stored));
+    prefs.setInt("coins", prefs.getInt("coins") + 1);
+    if (!prefs.flush()) std::abort();
+    return 0;
+  }
   dr::Prefs prefs(std::move(opened.backend));
   prefs.setInt("coins", prefs.getInt("coins") + 1);
   if (!prefs.flush()) std::abort();

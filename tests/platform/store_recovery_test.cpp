@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,6 +93,16 @@ struct DamageCase {
   std::function<void(const std::string& dir)> make;
 };
 
+// A real store with `bytes` written over its header at `at`.
+std::function<void(const std::string& dir)> patchedHeader(std::size_t at, std::string bytes) {
+  return [at, bytes](const std::string& dir) {
+    writeRealStore(dir);
+    std::string file = slurp(storePath(dir));
+    file.replace(at, bytes.size(), bytes);
+    spit(storePath(dir), file);
+  };
+}
+
 const DamageCase kDamage[] = {
     {"Garbage",
      [](const std::string& dir) {
@@ -128,6 +139,13 @@ const DamageCase kDamage[] = {
      [](const std::string& dir) {
        sqlExec(storePath(dir), "CREATE TABLE prefs(key TEXT PRIMARY KEY, value); INSERT INTO prefs VALUES('coins', 5)");
      }},
+    // Headers SQLite reads and then refuses to write (a write version past 2) or to use at all
+    // (a schema format it does not know): the file itself is at fault, not our access to it.
+    {"HeaderWriteVersionThree", patchedHeader(18, "\x03")},
+    {"HeaderWriteVersionFF", patchedHeader(18, "\xff")},
+    {"SchemaFormatFF", patchedHeader(44, "\xff\xff\xff\xff")},
+    {"SchemaFormatFive", patchedHeader(44, std::string("\0\0\0\x05", 4))},
+    {"FreelistTrunkPastTheEnd", patchedHeader(32, std::string("\0\0\x10\0", 4))},
 };
 
 class StoreDamaged : public ::testing::TestWithParam<DamageCase> {};
@@ -302,6 +320,179 @@ TEST_P(StoreUnusableFolder, GameRunsOnAnInMemoryStoreAndSaysSoOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Store, StoreUnusableFolder, ::testing::ValuesIn(kUnusable),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The store is there and readable, but this run may not write it: the run starts from what it
+// holds, in memory, says so once, and leaves every file as it was.
+struct ReadOnlyCase {
+  const char* name;
+  void (*lock)(const std::string& dir);
+  bool journalHoldsTheLastWrite;  // the writer was killed: its last batch is only in the -wal
+};
+
+const ReadOnlyCase kReadOnly[] = {
+    {"FolderReadOnly", [](const std::string& d) { ::chmod(d.c_str(), 0555); }, false},
+    {"FolderReadOnlyWithAJournal", [](const std::string& d) { ::chmod(d.c_str(), 0555); }, true},
+    {"FileReadOnly", [](const std::string& d) { ::chmod(storePath(d).c_str(), 0444); }, false},
+};
+
+class StoreReadOnly : public ::testing::TestWithParam<ReadOnlyCase> {};
+
+TEST_P(StoreReadOnly, RunStartsFromTheStoredGameInMemoryAndSaysSoOnce) {
+  TempDir tmp;
+  ::chmod(tmp.path.c_str(), 0777);  // the unprivileged child makes its folder here
+  const std::string dir = tmp.path + "/dustriders";
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (!becomeUnprivileged()) ::_exit(kSkip);
+    auto first = openStore(dir);
+    if (!first.backend) ::_exit(100);
+    auto writer = std::make_unique<Prefs>(std::move(first.backend));
+    writer->setInt("coins", 31);
+    writer->setString("playername", "Ana");
+    if (!writer->flush()) ::_exit(101);
+    // Left open, as by a killed run: the batch stays in the -wal.
+    if (GetParam().journalHoldsTheLastWrite) (void)writer.release();
+    else writer.reset();
+    GetParam().lock(dir);
+    // The store and its journal; SQLite may make a -shm beside them to read.
+    auto saved = [&] { return slurp(storePath(dir)) + "|" + slurp(storePath(dir) + "-wal"); };
+    const std::string before = saved();
+
+    LogCapture log;
+    StoreOpenResult r = openStore(dir);
+    int bad = 0;
+    if (r.backend) bad |= 1;
+    if (r.message.find("cannot be written") == std::string::npos) bad |= 2;
+    if (log.errors.size() != 1 || log.errors[0] != r.message) bad |= 4;
+    Prefs p;
+    p.keepInMemory(std::move(r.stored));
+    if (p.getInt("coins") != 31 || p.getString("playername") != "Ana") bad |= 8;
+    if (saved() != before) bad |= 16;
+    for (const auto& n : namesIn(dir))
+      if (n.find("corrupt") != std::string::npos) bad |= 16;
+    ::_exit(bad);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kSkip) GTEST_SKIP() << "cannot drop to an unprivileged user here";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "1: backend set, 2: message, 4: not one error line, 8: stored game not read, 16: files changed, "
+         "100+: set-up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreReadOnly, ::testing::ValuesIn(kReadOnly),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file-size limit stands in for a nearly full disk: the -wal may not grow past it. A write that
+// finds no room folds the journal into the file and writes over it, so every batch lands.
+// (The whole game on a real 64 KiB disk: FaultStore.TinyDiskKeepsEveryCoinOfALongSession.)
+TEST(StoreRecovery, ADiskWithRoomForTheStoreKeepsEveryWrite) {
+  TempDir tmp;
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    LogCapture log;
+    {
+      auto r = openStore(tmp.path);
+      if (!r.backend) ::_exit(100);
+      Prefs p(std::move(r.backend));
+      p.setString("playername", "Ana");
+      if (!p.flush()) ::_exit(101);
+      // Room for the store and its -shm as they are now, and for three pages of journal.
+      struct rlimit lim {};
+      ::getrlimit(RLIMIT_FSIZE, &lim);
+      const rlim_t unlimited = lim.rlim_cur;
+      lim.rlim_cur = 16 * 1024;
+      ::setrlimit(RLIMIT_FSIZE, &lim);
+      for (int32_t coins = 1; coins <= 300; ++coins) {
+        p.setInt("coins", coins);
+        if (!p.flush()) ::_exit(1);
+      }
+      if (p.takeSavingTrouble() != SavingTrouble::None) ::_exit(2);
+      lim.rlim_cur = unlimited;  // a fresh -shm is larger than the limit
+      ::setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    auto again = openStore(tmp.path);
+    if (!again.backend || Prefs(std::move(again.backend)).getInt("coins") != 300) ::_exit(4);
+    ::_exit(log.errors.empty() ? 0 : 8);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a flush failed, 2: notice raised, 4: not on disk, 8: errors logged";
+}
+
+// A disk that refuses outright: one line with SQLite's own account of the fault, the batch kept,
+// and the player's notice raised once.
+TEST(StoreRecovery, FailedWriteIsLoggedOnceWithItsRealErrorAndRaisesTheNotice) {
+  TempDir tmp;
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    LogCapture log;
+    auto r = openStore(tmp.path);
+    if (!r.backend) ::_exit(100);
+    Prefs p(std::move(r.backend));
+    p.setInt("coins", 1);
+    if (!p.flush()) ::_exit(101);
+    struct rlimit lim {16 * 1024, 16 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    // One value larger than the journal may grow.
+    p.setString("playername", std::string(64 * 1024, 'n'));
+    int bad = 0;
+    if (p.flush() || p.flush() || !p.dirty()) bad |= 1;
+    if (log.errors.size() != 1) bad |= 2;
+    const std::string line = log.errors.empty() ? "" : log.errors[0];
+    if (line.find("not an error") != std::string::npos || line.find("disk") == std::string::npos) bad |= 4;
+    if (p.takeSavingTrouble() != SavingTrouble::WritesFailed || p.takeSavingTrouble() != SavingTrouble::None) bad |= 8;
+    if (bad) std::fprintf(stderr, "logged: %s\n", line.c_str());
+    ::_exit(bad);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: flush said written, 2: not one line, 4: not the real error, 8: notice";
+}
+
+// Another program holds the store's write lock: the frame's flush gives up within a few
+// milliseconds, keeps the batch, and it lands at the first flush after the lock is let go.
+TEST(StoreRecovery, AnotherProgramsLockNeverHoldsUpAFlush) {
+  TempDir tmp;
+  LogCapture log;
+  {
+    auto r = openStore(tmp.path);
+    ASSERT_TRUE(r.backend);
+    Prefs p(std::move(r.backend));
+    p.setInt("coins", 1);
+    ASSERT_TRUE(p.flush());
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath(tmp.path).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (int32_t coins = 2; coins <= 4; ++coins) {
+      p.setInt("coins", coins);
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_FALSE(p.flush());
+      const double waitedS = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      // The old wait was 2 s; a frame may lose a few milliseconds, never a visible stall.
+      EXPECT_LT(waitedS, 0.25);
+    }
+    EXPECT_TRUE(p.dirty());
+    EXPECT_EQ(p.takeSavingTrouble(), SavingTrouble::None) << "a lock is not a failing disk";
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("database is locked"), std::string::npos) << log.errors[0];
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(p.flush());
+  }
+  auto again = openStore(tmp.path);
+  ASSERT_TRUE(again.backend);
+  EXPECT_EQ(Prefs(std::move(again.backend)).getInt("coins"), 4);
+}
 
 // The child adds one to "n" and sets "m" to the same value in every batch, as fast as it can.
 [[noreturn]] void runCountingWriter(const std::string& dir) {
