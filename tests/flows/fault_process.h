@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -32,6 +33,7 @@ struct ChildOptions {
   std::optional<double> killAfterS;         // SIGKILL the game this long after it started
   double timeoutS = 90.0;                   // SIGKILL and report a hang after this long
   std::optional<rlim_t> fileSizeLimitBytes; // what `ulimit -f` would set
+  std::function<void(pid_t)> whileRunning;   // called every few hundred microseconds until it ends
 };
 
 struct ChildResult {
@@ -129,6 +131,7 @@ inline ChildResult runChild(const std::vector<std::string>& args, const ChildOpt
       ::kill(pid, SIGKILL);
       r.timedOut = true;
     }
+    if (o.whileRunning) o.whileRunning(pid);
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   r.wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

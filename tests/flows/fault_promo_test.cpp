@@ -224,5 +224,57 @@ TEST(FaultPromo, AGoodRecordWritesTheLink) {
   EXPECT_EQ(server.requests(), 1);
 }
 
+// Sockets the game holds now, read from /proc: its only sockets are libcurl's. Before the exec the
+// child is still a copy of this test, sockets and all, and is not counted.
+int socketsOf(pid_t pid) {
+  const fs::path proc = "/proc/" + std::to_string(pid);
+  std::error_code ec;
+  if (fs::read_symlink(proc / "exe", ec) != fs::weakly_canonical(DR_GAME_BINARY, ec)) return 0;
+  int n = 0;
+  for (fs::directory_iterator it(proc / "fd", ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code linkEc;
+    if (fs::read_symlink(it->path(), linkEc).string().starts_with("socket:")) ++n;
+  }
+  return n;
+}
+
+// Runs that may send nothing send nothing: no connection reaches a server that is up, and the
+// process never holds a socket, watched through the whole run. The online run beside them shows
+// that both checks see a request.
+TEST(FaultPromo, OfflineAndUnconfiguredRunsOpenNoSocket) {
+  MisbehavingServer server(Answer::Good, 120.0);
+  ASSERT_NE(server.port(), 0);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool sends;
+  };
+  const Case cases[] = {
+      {"--offline", {"--offline", "--promo-url", server.url()}, false},
+      {"Online features switched off", {"--set", "Offline=int:1", "--promo-url", server.url()}, false},
+      {"the shipped settings", {}, false},
+      {"an empty promotion address", {"--promo-url", ""}, false},
+      {"online", {"--promo-url", server.url()}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir d("offline");
+    std::vector<std::string> args = {"--headless", "--dt", "0.0001", "--data-dir", d.str(), "--set", "onlyone=int:2",
+                                     "--seconds", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    int mostSockets = 0;
+    ChildOptions o;
+    o.whileRunning = [&](pid_t pid) { mostSockets = std::max(mostSockets, socketsOf(pid)); };
+    const int before = server.requests();
+    ChildResult r = runChild(args, o);
+    ASSERT_TRUE(r.exitedWith(0)) << r.describe();
+    // The one request of a menu load may still be on its way when the run ends.
+    for (int i = 0; i < 100 && c.sends && server.requests() == before; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server.requests() > before, c.sends) << r.err;
+    EXPECT_EQ(mostSockets > 0, c.sends) << "sockets held: " << mostSockets;
+  }
+}
+
 }  // namespace
 }  // namespace dr

@@ -241,6 +241,45 @@ TEST(FaultStore, FullDiskNeverEndsTheGameBySignal) {
   if (tried == 0) GTEST_SKIP() << "neither a file-size limit nor a tmpfs could be set up";
 }
 
+// A long session on a disk with room for the store and little else: 64 KiB, which the store's
+// file, its -shm and a few pages of journal fill. Every coin the game holds at exit is on disk.
+TEST(FaultStore, TinyDiskKeepsEveryCoinOfALongSession) {
+  ScratchDir d("tiny");
+  const fs::path data = d / "data";
+  fs::create_directories(data);
+  if (::mount("tmpfs", data.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here (StoreRecovery.ADiskWithRoomForTheStoreKeepsEveryWrite covers the "
+                    "store under a file-size limit)";
+  // About 30 races of level 1 through the level select, back to the menu after each.
+  const std::string script = writeFile(d / "session.txt",
+                                       "Menu 0.3 click OpenLevelScr\n"
+                                       "Menu 0.5 click Level1\n"
+                                       "Menu 0.7 click loadScene\n"
+                                       "Ending 3 click MenuBtn\n");
+  ChildOptions o;
+  o.timeoutS = 300.0;
+  ChildResult r = runChild({"--headless", "--data-dir", data.string(), "--set", "onlyone=int:2", "--autopilot", "--dt",
+                            "0.05", "--script", script, "--seconds", "2200", "--dump-prefs"},
+                           o);
+  int64_t onDisk = -1;
+  {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((data / "prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'coins'", -1, &st, nullptr);
+      if (st && sqlite3_step(st) == SQLITE_ROW) onDisk = sqlite3_column_int64(st, 0);
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+  }
+  ::umount2(data.c_str(), MNT_DETACH);
+  ASSERT_TRUE(r.exitedWith(0)) << r.describe();
+  const int64_t inMemory = dumpedPrefs(r.out).value("coins", int64_t{-1});
+  EXPECT_GT(inMemory, 10000) << "the session was meant to be long: " << r.out;
+  EXPECT_EQ(onDisk, inMemory);
+  EXPECT_EQ(countLines(r.err, "error:"), 0) << r.err;
+}
+
 // Values no rule of the game writes, as an old version, a hand edit or a bad tool could leave
 // them. Through the menu (every panel, then into a race) and through a race on its own.
 TEST(FaultStore, BadValuesInTheStoreNeverCrashAndStaySensible) {

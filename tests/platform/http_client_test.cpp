@@ -289,6 +289,49 @@ TEST_F(HttpClientTest, FetchedRecordReadsBack) {
   EXPECT_FALSE(readPromoRecord(junk->body()));
 }
 
+// Nothing leaves the machine for an address nobody configured, nor while online features are
+// off: the request ends at once, no connection reaches even a server that is up, and libcurl is
+// never started (it opens sockets of its own).
+TEST_F(HttpClientTest, RequestsNobodyConfiguredOrOfflineNeverLeaveTheMachine) {
+  test::LoopbackListener listener = test::listenOnLoopback();
+  ASSERT_GE(listener.fd, 0);
+  const std::string up = "http://127.0.0.1:" + std::to_string(listener.port) + "/promo.json";
+  struct Case {
+    std::string url;
+    bool online;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"", true, "no address"},
+      {"https://promo.dustriders.invalid/promo.json", true, "reserved"},
+      {"http://invalid/", true, "reserved"},
+      {"https://cdn.games.test:8443/p", true, "reserved"},
+      {"https://user@Promo.EXAMPLE./x", true, "reserved"},
+      {"http://example/", true, "reserved"},
+      {up, false, "online features are off"},
+      {"https://promo.dustriders.invalid/promo.json", false, "online features are off"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url + (c.online ? " online" : " offline"));
+    HttpClient client(shortOptions());
+    client.setOnlineCheck([&c] { return c.online; });
+    ASSERT_NE(client.refusal(c.url), nullptr);
+    auto r = client.get(c.url);
+    ASSERT_TRUE(r->done()) << "a request that is not sent ends at once";
+    EXPECT_TRUE(r->networkError());
+    EXPECT_NE(r->errorText().find(c.why), std::string::npos) << r->errorText();
+    EXPECT_FALSE(client.started());
+  }
+  pollfd p{listener.fd, POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 200), 0) << "a connection reached the server";
+  ::close(listener.fd);
+
+  // Names merely ending in the reserved words are anyone's, and are sent.
+  HttpClient client(shortOptions());
+  for (const char* url : {"https://contest.example.com/", "https://mytest/", "https://invalid.dustriders.org/x"})
+    EXPECT_EQ(client.refusal(url), nullptr) << url;
+}
+
 TEST_F(HttpClientTest, RefusedConnectionIsANetworkError) {
   HttpClient client(shortOptions());
   auto r = client.get("http://127.0.0.1:" + std::to_string(closedPort()) + "/record");
