@@ -95,6 +95,22 @@ std::span<const Localization::Entry> Localization::table() {
       {"Show banner", {"Ver banner", "Voir bannière", "Banner zeigen"}},
       {"Hide banner", {"Ocultar banner", "Cacher bannière", "Banner aus"}},
       {"Language", {"Idioma", "Langue", "Sprache"}},
+      {"Online features", {"Funciones en línea", "Fonctions en ligne", "Online-Funktionen"}},
+      {"Progress cannot be saved on this device. Play on: this session lasts until the game closes.",
+       {"El progreso no se puede guardar en este dispositivo. Sigue jugando: esta sesión dura hasta que se cierre el "
+        "juego.",
+        "La progression ne peut pas être enregistrée sur cet appareil. Continue : cette session dure jusqu'à la "
+        "fermeture du jeu.",
+        "Der Fortschritt kann auf diesem Gerät nicht gespeichert werden. Spiel weiter: diese Sitzung gilt, bis das "
+        "Spiel schließt."}},
+      {"Saving has stopped: the disk refused to write. The game keeps trying; what is not saved is lost when it "
+       "closes.",
+       {"El guardado se ha detenido: el disco rechazó la escritura. El juego lo sigue intentando; lo que no se guarde "
+        "se pierde al cerrarlo.",
+        "L'enregistrement s'est arrêté : le disque a refusé l'écriture. Le jeu réessaie ; ce qui n'est pas "
+        "enregistré est perdu à la fermeture.",
+        "Das Speichern ist gestoppt: der Datenträger hat das Schreiben verweigert. Das Spiel versucht es weiter; was "
+        "nicht gespeichert ist, geht beim Schließen verloren."}},
       {"DONE", {"LISTO", "TERMINÉ", "FERTIG"}},
       {"LANGUAGE", {"IDIOMA", "LANGUE", "SPRACHE"}},
       // Level select.
