@@ -200,6 +200,8 @@ SqlitePrefsBackend::OpenResult SqlitePrefsBackend::open(const std::string& path)
   std::string why;
   rc = checkStore(db, why);
   if (rc != SQLITE_OK) return reject(rc, why);
+  // From here on nothing waits for another program's lock: the probe passes a busy store.
+  sqlite3_busy_timeout(db, kWriteWaitMs);
   rc = probeWrite(db, why);
   if (rc != SQLITE_OK) return reject(rc, why);
 
@@ -215,7 +217,6 @@ SqlitePrefsBackend::OpenResult SqlitePrefsBackend::open(const std::string& path)
   sqlite3_wal_autocheckpoint(db, kCheckpointPages);
 
   if (!b->prepare(why)) return reject(SQLITE_CANTOPEN, why);
-  sqlite3_busy_timeout(db, kWriteWaitMs);
   r.status = OpenStatus::Ok;
   r.backend = std::move(b);
   return r;
