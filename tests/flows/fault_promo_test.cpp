@@ -259,8 +259,9 @@ TEST(FaultPromo, OfflineAndUnconfiguredRunsOpenNoSocket) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir d("offline");
-    std::vector<std::string> args = {"--headless", "--dt", "0.0001", "--data-dir", d.str(), "--set", "onlyone=int:2",
-                                     "--seconds", "1"};
+    // 30000 menu frames: time enough for the online run's request to reach the server on a busy machine.
+    std::vector<std::string> args = {"--headless", "--dt", "0.001", "--data-dir", d.str(), "--set", "onlyone=int:2",
+                                     "--seconds", "30"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     int mostSockets = 0;
     ChildOptions o;
@@ -269,7 +270,7 @@ TEST(FaultPromo, OfflineAndUnconfiguredRunsOpenNoSocket) {
     ChildResult r = runChild(args, o);
     ASSERT_TRUE(r.exitedWith(0)) << r.describe();
     // The one request of a menu load may still be on its way when the run ends.
-    for (int i = 0; i < 100 && c.sends && server.requests() == before; ++i)
+    for (int i = 0; i < 300 && c.sends && server.requests() == before; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(server.requests() > before, c.sends) << r.err;
     EXPECT_EQ(mostSockets > 0, c.sends) << "sockets held: " << mostSockets;
