@@ -260,9 +260,9 @@ class RecordingBackend : public PrefsBackend {
 public:
   explicit RecordingBackend(std::vector<std::string>& written) : written_(written) {}
   std::vector<PrefEntry> loadAll() override { return {}; }
-  bool write(const std::vector<PrefEntry>& changed) override {
+  WriteOutcome write(const std::vector<PrefEntry>& changed) override {
     for (const auto& e : changed) written_.push_back(e.key);
-    return true;
+    return WriteOutcome::Written;
   }
 
 private:
