@@ -53,13 +53,13 @@ std::string RaceRecorder::reportJson(double wallSeconds) const {
       "\"A2Position\": {}, \"A3Position\": {}, \"A4Position\": {}, \"playertime\": {}, \"a1\": {}, "
       "\"a2\": {}, \"a3\": {}, \"a4\": {}, \"skid\": {}, \"nos\": {}, \"coins_before\": {}, "
       "\"coins_after\": {}, \"LevelNumber_before\": {}, \"LevelNumber_after\": {}, \"frames\": {}, "
-      "\"physics_steps\": {}, \"game_seconds\": {:.6f}, \"wall_seconds\": {:.6f}}}",
+      "\"physics_steps\": {}, \"game_seconds\": {:.6f}, \"wall_seconds\": {:.6f}, \"us_per_frame\": {:.3f}}}",
       level, kindJson, PlayerFlags::winlose, p.getInt(keys::PlayerPosition), p.getInt(keys::A1Position),
       p.getInt(keys::A2Position), p.getInt(keys::A3Position), p.getInt(keys::A4Position),
       p.getFloat(keys::playertime), p.getFloat(keys::a1), p.getFloat(keys::a2), p.getFloat(keys::a3),
       p.getFloat(keys::a4), p.getInt(keys::skid), p.getInt(keys::nos), coinsBefore_, p.getInt(keys::coins),
       levelBefore_, p.getInt(keys::LevelNumber), engine_.frameCount(), engine_.physicsSteps(),
-      engine_.gameSeconds(), wallSeconds);
+      engine_.gameSeconds(), wallSeconds, engine_.frameCount() ? wallSeconds * 1e6 / double(engine_.frameCount()) : 0.0);
 }
 
 }  // namespace dr

@@ -1,6 +1,7 @@
 #pragma once
 // What a headless race reports: the level and kind, the outcome flag, the store's race results
-// at exit, the coins and level before and after, and the loop's counters. Also the one
+// at exit, the coins and level before and after, and the loop's counters and wall time (last,
+// with the wall time per frame, since only they differ between two runs). Also the one
 // progress line of a demo race.
 #include <cstdint>
 #include <optional>

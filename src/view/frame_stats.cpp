@@ -13,12 +13,14 @@ void FrameStats::record(float frameS) {
   counts_[std::min(static_cast<std::size_t>(b), kBuckets - 1)]++;
   ++frames_;
   wallS_ += frameS;
+  worstS_ = std::max<double>(worstS_, frameS);
 }
 
 void FrameStats::clear() {
   counts_.fill(0);
   frames_ = 0;
   wallS_ = 0.0;
+  worstS_ = 0.0;
 }
 
 double FrameStats::frameTimeAtQuantile(double q) const {
@@ -40,13 +42,14 @@ double FrameStats::fpsMedian() const {
 }
 
 double FrameStats::fpsP1Low() const {
-  double t = frameTimeAtQuantile(0.99);
+  double t = p99FrameS();
   return t > 0.0 ? 1.0 / t : 0.0;
 }
 
 std::string FrameStats::json() const {
-  return fmt::format(R"({{"fps_median":{:.2f},"fps_p1_low":{:.2f},"frames":{},"wall_seconds":{:.3f}}})", fpsMedian(),
-                     fpsP1Low(), frames(), wallSeconds());
+  return fmt::format(
+      R"({{"fps_median":{:.2f},"fps_p1_low":{:.2f},"p99_frame_ms":{:.4f},"worst_frame_ms":{:.4f},"frames":{},"wall_seconds":{:.3f}}})",
+      fpsMedian(), fpsP1Low(), p99FrameS() * 1e3, worstFrameS() * 1e3, frames(), wallSeconds());
 }
 
 }  // namespace dr

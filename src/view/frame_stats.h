@@ -1,6 +1,7 @@
 #pragma once
 // Frame-rate figures of a run for --bench: the median frame rate, the "1% low" (the rate at
-// the 99th percentile of frame times, i.e. the slowest 1% of frames), frames and wall time.
+// the 99th percentile of frame times, i.e. the slowest 1% of frames), that 99th percentile and
+// the worst frame as times, frames and wall time.
 // Frame times go into a fixed histogram with 1% wide buckets, so an evening of play or a soak
 // of a thousand races costs no more memory than one frame.
 #include <array>
@@ -18,7 +19,9 @@ public:
   double wallSeconds() const { return wallS_; }
   double fpsMedian() const;
   double fpsP1Low() const;
-  // {"fps_median":..,"fps_p1_low":..,"frames":..,"wall_seconds":..}
+  double p99FrameS() const { return frameTimeAtQuantile(0.99); }
+  double worstFrameS() const { return worstS_; }
+  // {"fps_median":..,"fps_p1_low":..,"p99_frame_ms":..,"worst_frame_ms":..,"frames":..,"wall_seconds":..}
   std::string json() const;
 
 private:
@@ -32,6 +35,7 @@ private:
   std::array<uint32_t, kBuckets> counts_{};
   uint64_t frames_ = 0;
   double wallS_ = 0.0;
+  double worstS_ = 0.0;
 };
 
 }  // namespace dr

@@ -27,6 +27,8 @@ TEST(FrameStats, MedianAndOnePercentLowFromFrameTimes) {
   s.record(0.100f);
   EXPECT_NEAR(s.fpsMedian(), 100.0, 1.0);  // buckets are 1% wide
   EXPECT_NEAR(s.fpsP1Low(), 10.0, 0.1);
+  EXPECT_NEAR(s.p99FrameS(), 0.100, 0.001);
+  EXPECT_FLOAT_EQ(s.worstFrameS(), 0.100f);
   EXPECT_EQ(s.frames(), 100);
   EXPECT_NEAR(s.wallSeconds(), 98 * 0.010 + 0.200, 1e-4);
 }
@@ -39,9 +41,11 @@ TEST(FrameStats, IgnoresNonsenseAndReportsJson) {
   s.record(NAN);
   EXPECT_EQ(s.frames(), 0);
   s.record(0.02f);
+  s.record(0.03f);
   s.record(0.02f);
   EXPECT_NEAR(s.fpsMedian(), 50.0, 0.5);
-  EXPECT_NE(s.json().find(R"("frames":2,"wall_seconds":0.040})"), std::string::npos) << s.json();
+  EXPECT_NE(s.json().find(R"("worst_frame_ms":30.0000,)"), std::string::npos) << s.json();
+  EXPECT_NE(s.json().find(R"("frames":3,"wall_seconds":0.070})"), std::string::npos) << s.json();
 }
 
 TEST(FrameStats, MemoryDoesNotGrowWithTheRun) {
