@@ -1,8 +1,8 @@
 #pragma once
 // Every racer's progress tracker: counts the route's waypoints its racer passes, in order and
 // one per physics step, once the racer may drive. It never steers; the live positions compare
-// its totalWaypointPassed. Its navigator, on the front axle line, keeps a path to the next
-// waypoint on the navigation mesh.
+// its totalWaypointPassed. Its navigator, on the front axle line, is given the next waypoint
+// as its destination while it stands on the navigation mesh.
 #include <cstdint>
 
 #include "engine/component.h"

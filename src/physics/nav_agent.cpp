@@ -7,8 +7,8 @@
 
 namespace dr {
 namespace {
-// Planning again each physics step for a destination that did not move, from a point a hand's
-// breadth away, gives the same corners: replan only past these distances.
+// Asking again for a destination that did not move, from a point a hand's breadth away, gives
+// the same corners: plan again only past these distances.
 constexpr float kReplanMoveM = 1.0f;
 constexpr glm::vec3 kDestinationExtents{6.0f, 8.0f, 6.0f};
 float distance2(const glm::vec3& a, const glm::vec3& b) { return glm::dot(a - b, a - b); }
@@ -28,20 +28,23 @@ bool NavAgent::isOnNavMesh() const {
 void NavAgent::setDestination(const glm::vec3& pointWS) {
   hasDestination_ = true;
   destination_ = pointWS;
-  NavMesh* mesh = activeMesh();
+}
+
+const std::vector<glm::vec3>& NavAgent::path() const {
+  NavMesh* mesh = hasDestination_ ? activeMesh() : nullptr;
   const glm::vec3 from = object().position();
   if (!mesh || !mesh->nearest(from, kOnMeshExtents)) {
     path_.clear();
     planned_ = false;
-    return;
+    return path_;
   }
   if (planned_ && distance2(from, plannedFrom_) < kReplanMoveM * kReplanMoveM &&
-      distance2(pointWS, plannedTo_) < kReplanMoveM * kReplanMoveM)
-    return;
-  if (path_.capacity() == 0) path_.reserve(64);
-  planned_ = mesh->findPath(from, pointWS, kDestinationExtents, path_);
+      distance2(destination_, plannedTo_) < kReplanMoveM * kReplanMoveM)
+    return path_;
+  planned_ = mesh->findPath(from, destination_, kDestinationExtents, path_);
   plannedFrom_ = from;
-  plannedTo_ = pointWS;
+  plannedTo_ = destination_;
+  return path_;
 }
 
 }  // namespace dr

@@ -1,6 +1,7 @@
 #pragma once
 // A navigation-mesh agent on Recast/Detour: the scene's navigation mesh is built from the shown
-// route's road. The agent only plans; it never moves a vehicle.
+// route's road. The agent only plans; it never moves a vehicle. A destination is only kept: the
+// way there is planned when someone asks for it, since a racer sets one every physics step.
 #include <glm/glm.hpp>
 
 #include <vector>
@@ -22,14 +23,14 @@ public:
   int avoidancePriority = 50;
 
   // Whether the object stands on the active route's mesh (within a couple of metres across and
-  // a few metres up or down). The first call of a scene may build that mesh.
+  // a few metres up or down).
   bool isOnNavMesh() const;
-  // Keeps the destination; when the agent is on the mesh it also plans the way there.
   void setDestination(const glm::vec3& pointWS);
   bool hasDestination() const { return hasDestination_; }
   glm::vec3 destination() const { return destination_; }
-  // Corner points of the last planned way, start first; empty when none could be planned.
-  const std::vector<glm::vec3>& path() const { return path_; }
+  // Corner points of the way from where the agent stands to the destination, start first;
+  // empty when the agent is off the mesh or no way could be planned.
+  const std::vector<glm::vec3>& path() const;
 
   static constexpr glm::vec3 kOnMeshExtents{2.0f, 3.0f, 2.0f};
 
@@ -38,10 +39,10 @@ private:
 
   bool hasDestination_ = false;
   glm::vec3 destination_{0.0f};
-  std::vector<glm::vec3> path_;
-  glm::vec3 plannedFrom_{0.0f};
-  glm::vec3 plannedTo_{0.0f};
-  bool planned_ = false;
+  mutable std::vector<glm::vec3> path_;
+  mutable glm::vec3 plannedFrom_{0.0f};
+  mutable glm::vec3 plannedTo_{0.0f};
+  mutable bool planned_ = false;
   // Found on the first question and checked for still being shown on later ones, so a
   // question per physics step does not search the whole scene.
   mutable NavMeshSurface* surface_ = nullptr;

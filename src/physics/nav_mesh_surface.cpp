@@ -2,12 +2,8 @@
 
 namespace dr {
 
-NavMesh* NavMeshSurface::navMesh() {
-  if (!asked_) {
-    asked_ = true;
-    if (geometry) mesh_ = navMeshFor(key, *geometry);
-  }
-  return mesh_;
+void NavMeshSurface::awake() {
+  if (geometry) mesh_ = navMeshFor(key, *geometry);
 }
 
 }  // namespace dr

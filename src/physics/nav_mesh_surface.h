@@ -1,7 +1,8 @@
 #pragma once
 // Marks the object of a route variant as the holder of that route's walkable road. Agents of
-// the scene look for the active surface and ask it for the mesh, which is built on that first
-// request and then kept for the process, so hidden routes never cost a build.
+// the scene look for the active surface and ask it for the mesh. The mesh is made when the
+// surface wakes, that is when the race set-up shows its route, so that no physics step waits
+// for it; hidden routes never cost one. Meshes are kept for the process.
 #include <memory>
 #include <string>
 
@@ -16,12 +17,12 @@ public:
   std::string key;
   std::shared_ptr<const NavGeometry> geometry;
 
-  // The mesh of this surface; null when there is no geometry or its build failed.
-  NavMesh* navMesh();
+  void awake() override;
+  // The mesh of this surface; null before it woke, without geometry or when its build failed.
+  NavMesh* navMesh() const { return mesh_; }
 
 private:
   NavMesh* mesh_ = nullptr;
-  bool asked_ = false;
 };
 
 }  // namespace dr
