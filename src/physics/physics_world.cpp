@@ -2,6 +2,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
@@ -157,6 +158,7 @@ void PhysicsWorld::addHeightfield(std::vector<float> heights, int samplesX, int 
   piece->co->setActivationState(ISLAND_SLEEPING);
   world_->addCollisionObject(piece->co.get(), collision::kStatic, kStaticPieceMask);
   statics_.push_back(std::move(piece));
+  solidsStale_ = true;
 }
 
 void PhysicsWorld::addStaticBox(const glm::vec3& centerWS, const glm::vec3& halfExtentsM, const glm::quat& rotationWS) {
@@ -169,6 +171,7 @@ void PhysicsWorld::addStaticBox(const glm::vec3& centerWS, const glm::vec3& half
   piece->co->setActivationState(ISLAND_SLEEPING);
   world_->addCollisionObject(piece->co.get(), collision::kStatic, kStaticPieceMask);
   statics_.push_back(std::move(piece));
+  solidsStale_ = true;
 }
 
 std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& fromWS, const glm::vec3& toWS, int mask) const {
@@ -190,6 +193,118 @@ std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& fromWS, const glm::
 float PhysicsWorld::groundHeight(float x, float z) const {
   auto hit = raycast({x, 5000.0f, z}, {x, -5000.0f, z}, collision::kStatic);
   return hit ? hit->pointWS.y : kNoGround;
+}
+
+// ---- wheel rays ------------------------------------------------------------------------------
+
+namespace {
+constexpr float kSolidCellM = 16.0f;
+const btDbvtVolume& leafVolume(const btCollisionObject& co) {
+  return static_cast<const btDbvtProxy*>(co.getBroadphaseHandle())->leaf->volume;
+}
+}  // namespace
+
+void PhysicsWorld::gatherSolids() {
+  solidsStale_ = false;
+  ground_.clear();
+  solidBodies_.clear();
+  SolidGrid& g = solidGrid_;
+  g.items.clear();
+  std::vector<btCollisionObject*> statics;
+  for (auto& p : statics_) {
+    if (p->heights.empty()) statics.push_back(p->co.get());
+    else ground_.push_back(p->co.get());
+  }
+  for (auto& r : records_)
+    if (r->inWorld && !r->trigger && r->body < 0) statics.push_back(r->co.get());
+  for (auto& b : bodies_)
+    if (b && b->inWorld) solidBodies_.push_back(b->body);
+  if (statics.empty()) {
+    g.nx = g.nz = 0;
+    g.start.assign(1, 0);
+    return;
+  }
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  for (auto* co : statics) {
+    lo.setMin(leafVolume(*co).Mins());
+    hi.setMax(leafVolume(*co).Maxs());
+  }
+  g.minX = lo.x();
+  g.minZ = lo.z();
+  g.nx = int((hi.x() - lo.x()) / kSolidCellM) + 1;
+  g.nz = int((hi.z() - lo.z()) / kSolidCellM) + 1;
+  auto cellsOf = [&](const btCollisionObject& co, auto&& visit) {
+    const btDbvtVolume& v = leafVolume(co);
+    const int x0 = std::clamp(int((v.Mins().x() - g.minX) / kSolidCellM), 0, g.nx - 1);
+    const int x1 = std::clamp(int((v.Maxs().x() - g.minX) / kSolidCellM), 0, g.nx - 1);
+    const int z0 = std::clamp(int((v.Mins().z() - g.minZ) / kSolidCellM), 0, g.nz - 1);
+    const int z1 = std::clamp(int((v.Maxs().z() - g.minZ) / kSolidCellM), 0, g.nz - 1);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) visit(size_t(z) * size_t(g.nx) + size_t(x));
+  };
+  g.start.assign(size_t(g.nx) * size_t(g.nz) + 1, 0);
+  for (auto* co : statics) cellsOf(*co, [&](size_t c) { ++g.start[c + 1]; });
+  for (size_t c = 1; c < g.start.size(); ++c) g.start[c] += g.start[c - 1];
+  g.items.resize(g.start.back());
+  std::vector<uint32_t> fill(g.start.begin(), g.start.end() - 1);
+  for (auto* co : statics) cellsOf(*co, [&](size_t c) { g.items[fill[c]++] = co; });
+}
+
+class PhysicsWorld::WheelRaycaster : public btVehicleRaycaster {
+public:
+  WheelRaycaster(PhysicsWorld& world, const btCollisionObject& self) : world_(&world), self_(&self) {}
+
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    btCollisionWorld::ClosestRayResultCallback cb(from, to);
+    cb.m_collisionFilterGroup = collision::kRay;
+    cb.m_collisionFilterMask = collision::kStatic | collision::kBody;
+    // The bounds test of Bullet's own ray query (btCollisionWorld::rayTest over the dbvt
+    // broadphase), on the same leaf volumes, so that exactly the same objects are tested.
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inverse;
+    for (int k = 0; k < 3; ++k) inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
+    const unsigned signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
+    const btScalar lambdaMax = dir.dot(to - from);
+    const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    // An object found in two cells is tested twice, which cannot change the nearest hit.
+    auto test = [&](btCollisionObject* co) {
+      if (co == self_ || !cb.needsCollision(co->getBroadphaseHandle())) return;
+      const btDbvtVolume& v = leafVolume(*co);
+      btVector3 bounds[2] = {v.Mins(), v.Maxs()};
+      btScalar tmin = 1.0f;
+      if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) return;
+      btCollisionWorld::rayTestSingle(fromT, toT, co, co->getCollisionShape(), co->getWorldTransform(), cb);
+    };
+    PhysicsWorld& w = *world_;
+    if (w.solidsStale_) w.gatherSolids();
+    for (btCollisionObject* co : w.ground_) test(co);
+    for (btCollisionObject* co : w.solidBodies_) test(co);
+    const SolidGrid& g = w.solidGrid_;
+    if (g.nx > 0) {
+      const auto cell = [](float v, float min, int n) { return std::clamp(int((v - min) / kSolidCellM), 0, n - 1); };
+      const int x0 = cell(std::min(from.x(), to.x()), g.minX, g.nx), x1 = cell(std::max(from.x(), to.x()), g.minX, g.nx);
+      const int z0 = cell(std::min(from.z(), to.z()), g.minZ, g.nz), z1 = cell(std::max(from.z(), to.z()), g.minZ, g.nz);
+      for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+          const size_t c = size_t(z) * size_t(g.nx) + size_t(x);
+          for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) test(g.items[k]);
+        }
+    }
+    if (!cb.hasHit() || !cb.m_collisionObject->hasContactResponse()) return nullptr;
+    result.m_hitPointInWorld = cb.m_hitPointWorld;
+    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+    result.m_distFraction = cb.m_closestHitFraction;
+    return const_cast<btCollisionObject*>(cb.m_collisionObject);
+  }
+
+private:
+  PhysicsWorld* world_;
+  const btCollisionObject* self_;
+};
+
+std::unique_ptr<btVehicleRaycaster> PhysicsWorld::makeWheelRaycaster(const btCollisionObject& self) {
+  return std::make_unique<WheelRaycaster>(*this, self);
 }
 
 // ---- colliders -------------------------------------------------------------------------------
@@ -250,6 +365,7 @@ void PhysicsWorld::removeCollider(Component& collider) {
   r->inWorld = false;
   r->collider = nullptr;
   r->overlaps.clear();
+  if (!r->trigger && r->body < 0) solidsStale_ = true;
 }
 
 int PhysicsWorld::bodyOwning(const SceneObject& o) const {
@@ -264,6 +380,7 @@ void PhysicsWorld::attachToBody(Record& r, int bodyId) {
   if (r.inWorld) {
     world_->removeCollisionObject(r.co.get());
     r.inWorld = false;
+    solidsStale_ = true;
   }
   r.body = bodyId;
   r.co->setCollisionFlags((r.co->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
@@ -289,6 +406,7 @@ void PhysicsWorld::colliderWorld(const Record& r, glm::vec3& pos, glm::quat& rot
 void PhysicsWorld::syncActive(Record& r) {
   bool want = r.live() && (r.body < 0 || (bodies_[r.body] && bodies_[r.body]->inWorld));
   if (want == r.inWorld) return;
+  if (!r.trigger && r.body < 0) solidsStale_ = true;
   if (want) {
     glm::vec3 p;
     glm::quat q;
@@ -324,6 +442,7 @@ void PhysicsWorld::syncStatic(Record& r) {
   r.poseKnown = true;
   r.co->setWorldTransform(btTransform(bt(q), bt(p + q * r.centerScaled)));
   world_->updateSingleAabb(r.co.get());
+  if (!r.trigger) solidsStale_ = true;
 }
 
 // ---- bodies ----------------------------------------------------------------------------------
@@ -358,6 +477,7 @@ void PhysicsWorld::removeBody(int id) {
       r->collider = nullptr;
     }
   bodies_[id].reset();
+  solidsStale_ = true;
 }
 
 SceneObject* PhysicsWorld::bodyObject(int id) const {
@@ -387,6 +507,7 @@ void PhysicsWorld::syncBodies() {
     Body* b = bodies_[id].get();
     if (!b) continue;
     bool want = b->root->activeInHierarchy();
+    if (want != b->inWorld) solidsStale_ = true;
     if (want && !b->inWorld) {
       world_->addRigidBody(b->body, collision::kBody, kBodyMask);
       if (b->action) world_->addAction(b->action);

@@ -25,6 +25,7 @@ class btCollisionShape;
 class btRigidBody;
 class btActionInterface;
 class btTransform;
+class btVehicleRaycaster;
 
 namespace dr {
 
@@ -72,6 +73,12 @@ public:
   std::optional<RayHit> raycast(const glm::vec3& fromWS, const glm::vec3& toWS,
                                 int mask = collision::kStatic | collision::kBody) const;
 
+  // The rays of a raycast vehicle's wheels: they see solid ground, solid colliders and the other
+  // bodies, never trigger volumes (coins lie on the road) nor `self`. Each ray tests the few
+  // solid things directly, as the broadphase would find them, instead of walking a broadphase
+  // full of coins and gates. A ray whose nearest hit takes no contact response hits nothing.
+  std::unique_ptr<btVehicleRaycaster> makeWheelRaycaster(const btCollisionObject& self);
+
   // Colliders (called by BoxCollider/SphereCollider on wake and on scene end).
   void addCollider(Component& collider);
   void removeCollider(Component& collider);
@@ -113,6 +120,9 @@ private:
   void writeBodyPoses();
   bool overlapsNow(Record& trigger, Record& other);
   void colliderWorld(const Record& r, glm::vec3& pos, glm::quat& rot) const;
+  void gatherSolids();
+
+  class WheelRaycaster;
 
   Scene* scene_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -128,6 +138,21 @@ private:
 
   struct StaticPiece;
   std::vector<std::unique_ptr<StaticPiece>> statics_;
+
+  // What a solid ray can hit, gathered again after any of it enters, leaves or moves: the
+  // ground, always tested; the bodies in the world; and the static solid colliders (hundreds of
+  // buildings) bucketed by their bounds on a grid across x and z, so that a wheel tests the
+  // few under it.
+  struct SolidGrid {
+    float minX = 0.0f, minZ = 0.0f;
+    int nx = 0, nz = 0;
+    std::vector<uint32_t> start;  // per cell, into items; one more at the end
+    std::vector<btCollisionObject*> items;
+  };
+  std::vector<btCollisionObject*> ground_;
+  std::vector<btCollisionObject*> solidBodies_;
+  SolidGrid solidGrid_;
+  bool solidsStale_ = true;
 
   std::vector<Event> events_;
   std::vector<Record*> scratch_;

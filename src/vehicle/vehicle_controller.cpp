@@ -29,37 +29,6 @@ constexpr float kSteerRateRadPerS = 2.8f;
 constexpr float kBodyHalfExtents[3] = {0.45f, 0.22f, 0.85f};
 constexpr float kBodyRaiseM = 0.18f;  // the box sits above the centre of mass: a low centre keeps it upright
 
-// Wheel rays see solid ground and other bodies, never trigger volumes (coins lie on the road),
-// and never their own chassis.
-class SolidGroundRaycaster : public btVehicleRaycaster {
-public:
-  SolidGroundRaycaster(btDynamicsWorld& world, const btCollisionObject& self) : world_(&world), self_(&self) {}
-
-  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    struct Callback : btCollisionWorld::ClosestRayResultCallback {
-      const btCollisionObject* self;
-      Callback(const btVector3& a, const btVector3& b, const btCollisionObject* s)
-          : ClosestRayResultCallback(a, b), self(s) {}
-      bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (proxy->m_clientObject == self) return false;
-        return ClosestRayResultCallback::needsCollision(proxy);
-      }
-    } cb(from, to, self_);
-    cb.m_collisionFilterGroup = collision::kRay;
-    cb.m_collisionFilterMask = collision::kStatic | collision::kBody;
-    world_->rayTest(from, to, cb);
-    if (!cb.hasHit() || !cb.m_collisionObject->hasContactResponse()) return nullptr;
-    result.m_hitPointInWorld = cb.m_hitPointWorld;
-    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-    result.m_distFraction = cb.m_closestHitFraction;
-    return const_cast<btCollisionObject*>(cb.m_collisionObject);
-  }
-
-private:
-  btDynamicsWorld* world_;
-  const btCollisionObject* self_;
-};
-
 bool hasCollider(const SceneObject& o) {
   if (o.get<BoxCollider>() || o.get<SphereCollider>()) return true;
   for (auto* c : o.children())
@@ -86,7 +55,7 @@ struct VehicleController::Impl {
   std::unique_ptr<btBoxShape> box;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
-  std::unique_ptr<SolidGroundRaycaster> raycaster;
+  std::unique_ptr<btVehicleRaycaster> raycaster;
   btRaycastVehicle::btVehicleTuning vehicleTuning;
   std::unique_ptr<btRaycastVehicle> vehicle;
   int bodyId = -1;
@@ -143,7 +112,7 @@ void VehicleController::awake() {
   m.body = std::make_unique<btRigidBody>(info);
   m.body->setActivationState(DISABLE_DEACTIVATION);
 
-  m.raycaster = std::make_unique<SolidGroundRaycaster>(m.world->dynamicsWorld(), *m.body);
+  m.raycaster = m.world->makeWheelRaycaster(*m.body);
   m.vehicle = std::make_unique<btRaycastVehicle>(m.vehicleTuning, m.body.get(), m.raycaster.get());
   // Bullet's vehicle thinks Z up; ours is Y up with Z forward and X right.
   m.vehicle->setCoordinateSystem(0, 1, 2);
