@@ -32,16 +32,25 @@ float flatLength(const glm::vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); 
 
 }  // namespace
 
-int AiDriver::count() const { return waypointsContainer ? static_cast<int>(waypointsContainer->waypoints.size()) : 0; }
+int AiDriver::count() const { return static_cast<int>(points_.size()); }
 
 glm::vec3 AiDriver::waypointPos(int k) const {
   const int n = count();
-  return waypointsContainer->waypoints[static_cast<std::size_t>(((k % n) + n) % n)]->position();
+  return points_[static_cast<std::size_t>(((k % n) + n) % n)];
+}
+
+void AiDriver::readWaypoints() {
+  const std::size_t n = waypointsContainer ? waypointsContainer->waypoints.size() : 0;
+  if (waypointsContainer == pointsFrom_ && n == points_.size()) return;
+  pointsFrom_ = waypointsContainer;
+  points_.clear();
+  for (std::size_t k = 0; k < n; ++k) points_.push_back(waypointsContainer->waypoints[k]->position());
 }
 
 void AiDriver::start() {
   controller_ = object().get<VehicleController>();
   if (!waypointsContainer) waypointsContainer = scene().findObjectOfType<WaypointContainer>();
+  readWaypoints();
 }
 
 void AiDriver::advanceWaypoint(const glm::vec3& pos) {
@@ -120,6 +129,7 @@ float AiDriver::avoidance(const glm::vec3& pos, const glm::quat& rot, float& spe
 }
 
 void AiDriver::recover() {
+  readWaypoints();
   const int n = count();
   if (!controller_ || n == 0) return;
   const int last = ((currentWaypoint - 1) % n + n) % n;
@@ -152,6 +162,7 @@ void AiDriver::recover() {
 void AiDriver::fixedUpdate() {
   if (!controller_) controller_ = object().get<VehicleController>();
   if (!controller_) return;
+  readWaypoints();
   if (!controller_->canControl || count() < 2) {
     controller_->controls = VehicleControls{};
     stuckTimerS_ = reverseTimerS_ = noProgressS_ = 0.0f;

@@ -2,8 +2,10 @@
 // The waypoint-following driver: steers toward the route, brakes for corners, avoids the other
 // racers and recovers when stuck. It drives only while its controller's canControl is set.
 // When a trigger contact of its vehicle ends with an object tagged "coin", it hides that coin
-// (the game's coin removal by opponents).
+// (the game's coin removal by opponents). A route's waypoints stand still: the driver reads
+// their positions once per container and keeps them.
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -38,12 +40,16 @@ public:
 private:
   glm::vec3 waypointPos(int k) const;
   int count() const;
+  // Takes the positions of `waypointsContainer` when it is not the one they came from.
+  void readWaypoints();
   void advanceWaypoint(const glm::vec3& pos);
   glm::vec3 pointAhead(const glm::vec3& pos, float distanceM) const;
   float cornerSpeedLimitMs(const glm::vec3& pos, float speedMs) const;
   float avoidance(const glm::vec3& pos, const glm::quat& rot, float& speedCapMs) const;
 
   VehicleController* controller_ = nullptr;
+  const WaypointContainer* pointsFrom_ = nullptr;
+  std::vector<glm::vec3> points_;
   float stuckTimerS_ = 0.0f;
   float reverseTimerS_ = 0.0f;
   float upsideDownS_ = 0.0f;
