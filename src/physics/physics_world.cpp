@@ -415,10 +415,10 @@ void PhysicsWorld::syncActive(Record& r) {
     r.lastObjPos = r.object->position();
     r.lastObjRot = r.object->rotation();
     r.poseKnown = true;
-    // Colliders that do not ride on a body sleep: Bullet then leaves their bounds alone each
-    // step (syncStatic refreshes them when their object moves), yet still pairs them with the
-    // moving bodies that reach them.
-    if (r.body < 0) r.co->setActivationState(ISLAND_SLEEPING);
+    // Colliders sleep: Bullet then leaves their bounds alone each step, yet still pairs them
+    // with the moving bodies that reach them. We refresh them where we move them: syncStatic
+    // when a static one's object moved, writeBodyPoses for those riding on a body.
+    r.co->setActivationState(ISLAND_SLEEPING);
     if (r.trigger)
       world_->addCollisionObject(r.co.get(), collision::kTrigger, kTriggerMask);
     else if (r.body >= 0)
