@@ -88,13 +88,19 @@ RoadIndex::RoadIndex(const std::vector<PlacedLoop>& loops, float bucketM) : loop
   nx_ = int((hi.x - min_.x) / bucketM) + 2;
   nz_ = int((hi.y - min_.y) / bucketM) + 2;
   buckets_.resize(size_t(nx_) * nz_);
+  reach_.resize(buckets_.size());
   for (int li = 0; li < int(loops.size()); ++li) {
     const auto& xz = loops[li].path.xz;
     for (int i = 0; i < int(xz.size()); ++i) {
       const glm::vec2 a = xz[i], b = xz[(i + 1) % xz.size()];
       const glm::vec2 m = (a + b) * 0.5f;
       const int bx = int((m.x - min_.x) / bucketM), bz = int((m.y - min_.y) / bucketM);
-      buckets_[size_t(bz) * nx_ + bx].emplace_back(li, i);
+      const size_t k = size_t(bz) * nx_ + bx;
+      buckets_[k].emplace_back(li, i);
+      Reach& r = reach_[k];
+      r.lo = glm::min(r.lo, glm::min(a, b));
+      r.hi = glm::max(r.hi, glm::max(a, b));
+      r.halfWidthM = std::max(r.halfWidthM, loops[li].halfWidthM());
     }
   }
 }
@@ -106,9 +112,19 @@ RoadIndex::Hit RoadIndex::nearest(glm::vec2 p, float maxDistanceM) const {
   const int x1 = std::min(nx_ - 1, int((p.x + reach - min_.x) / bucketM_));
   const int z0 = std::max(0, int((p.y - reach - min_.y) / bucketM_));
   const int z1 = std::min(nz_ - 1, int((p.y + reach - min_.y) / bucketM_));
+  // A segment lies in the box of its ends, so no segment of a bucket comes nearer than the
+  // bucket's box. Buckets are still visited in the same order, and one is passed over only when
+  // none of its segments could be taken (with a margin for rounding), so the answer is the same
+  // as measuring every segment in range.
+  constexpr float kSlackM = 0.05f;
   for (int bz = z0; bz <= z1; ++bz)
-    for (int bx = x0; bx <= x1; ++bx)
-      for (auto [li, i] : buckets_[size_t(bz) * nx_ + bx]) {
+    for (int bx = x0; bx <= x1; ++bx) {
+      const size_t k = size_t(bz) * nx_ + bx;
+      if (buckets_[k].empty()) continue;
+      const Reach& r = reach_[k];
+      const float nearestEdge = glm::length(glm::max(glm::max(r.lo - p, p - r.hi), glm::vec2(0.0f))) - r.halfWidthM - kSlackM;
+      if (nearestEdge > maxDistanceM || nearestEdge >= best.edgeDistanceM) continue;
+      for (auto [li, i] : buckets_[k]) {
         const auto& loop = (*loops_)[li];
         const auto& xz = loop.path.xz;
         const glm::vec2 a = xz[i], b = xz[(i + 1) % xz.size()];
@@ -121,6 +137,7 @@ RoadIndex::Hit RoadIndex::nearest(glm::vec2 p, float maxDistanceM) const {
           best = Hit{d, loop.heightAt(s), li, s, edge};
         }
       }
+    }
   return best;
 }
 

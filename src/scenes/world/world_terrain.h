@@ -47,6 +47,13 @@ private:
   int nx_ = 0, nz_ = 0;
   float maxHalfWidthM_ = 0.0f;
   std::vector<std::vector<std::pair<int, int>>> buckets_;  // (loop, segment start sample)
+  // Per bucket: the box around its segments and the widest of their roads, so that a search
+  // passes over buckets that cannot hold an answer without measuring their segments.
+  struct Reach {
+    glm::vec2 lo{1e30f}, hi{-1e30f};
+    float halfWidthM = 0.0f;
+  };
+  std::vector<Reach> reach_;
 };
 
 // Places the loops' paths and their height profiles in world coordinates.
