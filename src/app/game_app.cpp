@@ -17,6 +17,7 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "physics/nav_mesh.h"
 #include "platform/store_open.h"
 #include "scenes/scene_registry.h"
 #include "state/keys.h"
@@ -126,6 +127,7 @@ int runGame(const std::vector<std::string>& args) {
   }
   if (opt.exportIcon) return exportIcons(*opt.exportIcon) ? 0 : 1;
   Log::setVerbose(opt.verbose);
+  useBakedNavMeshes(bakedNavMeshes());
 
   std::vector<ScriptAction> actions;
   if (opt.scriptPath) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "engine/log.h"
@@ -229,12 +230,102 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geometry, const NavBu
     Log::error("navigation mesh: the road gave no walkable polygon ({} tiles tried)", usedTiles);
     return nullptr;
   }
-  nm->query_ = dtAllocNavMeshQuery();
-  if (dtStatusFailed(nm->query_->init(nm->mesh_, 2048))) {
-    Log::error("navigation mesh: query set-up failed");
-    return nullptr;
-  }
+  if (!nm->makeQuery()) return nullptr;
   return nm;
+}
+
+bool NavMesh::makeQuery() {
+  query_ = dtAllocNavMeshQuery();
+  if (dtStatusFailed(query_->init(mesh_, 2048))) {
+    Log::error("navigation mesh: query set-up failed");
+    return false;
+  }
+  return true;
+}
+
+// The saved form: a header (magic, mesh parameters, counts), then each tile's Detour data with
+// its size. Detour's tile data is plain little-endian memory, the same on every target we build.
+namespace {
+constexpr uint32_t kSavedMagic = 0x564e5244;  // "DRNV"
+constexpr uint32_t kSavedVersion = 1;
+struct SavedHeader {
+  uint32_t magic, version;
+  float orig[3];
+  float tileWidth, tileHeight;
+  int32_t maxTiles, maxPolys;
+  int32_t tiles, polygons;
+};
+}  // namespace
+
+std::vector<unsigned char> NavMesh::serialize() const {
+  const dtNavMeshParams* p = mesh_->getParams();
+  SavedHeader h{kSavedMagic, kSavedVersion, {p->orig[0], p->orig[1], p->orig[2]}, p->tileWidth, p->tileHeight,
+                p->maxTiles, p->maxPolys, tiles_, polygons_};
+  std::vector<unsigned char> out(sizeof h);
+  std::memcpy(out.data(), &h, sizeof h);
+  const dtNavMesh& mesh = *mesh_;
+  for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+    const dtMeshTile* t = mesh.getTile(i);
+    if (!t || !t->header || !t->dataSize) continue;
+    const auto size = static_cast<uint32_t>(t->dataSize);
+    const size_t at = out.size();
+    out.resize(at + sizeof size + size);
+    std::memcpy(out.data() + at, &size, sizeof size);
+    std::memcpy(out.data() + at + sizeof size, t->data, size);
+  }
+  return out;
+}
+
+std::unique_ptr<NavMesh> NavMesh::load(std::span<const unsigned char> bytes) {
+  SavedHeader h{};
+  if (bytes.size() < sizeof h) return nullptr;
+  std::memcpy(&h, bytes.data(), sizeof h);
+  if (h.magic != kSavedMagic || h.version != kSavedVersion || h.tiles <= 0) return nullptr;
+  auto nm = std::unique_ptr<NavMesh>(new NavMesh());
+  nm->mesh_ = dtAllocNavMesh();
+  dtNavMeshParams params{};
+  rcVcopy(params.orig, h.orig);
+  params.tileWidth = h.tileWidth;
+  params.tileHeight = h.tileHeight;
+  params.maxTiles = h.maxTiles;
+  params.maxPolys = h.maxPolys;
+  if (dtStatusFailed(nm->mesh_->init(&params))) return nullptr;
+  size_t at = sizeof h;
+  for (int i = 0; i < h.tiles; ++i) {
+    uint32_t size = 0;
+    if (bytes.size() - at < sizeof size) return nullptr;
+    std::memcpy(&size, bytes.data() + at, sizeof size);
+    at += sizeof size;
+    if (size == 0 || bytes.size() - at < size) return nullptr;
+    // Detour links the tiles inside their data, so each tile gets a writable copy it owns.
+    auto* raw = static_cast<unsigned char*>(dtAlloc(int(size), DT_ALLOC_PERM));
+    std::memcpy(raw, bytes.data() + at, size);
+    at += size;
+    if (dtStatusFailed(nm->mesh_->addTile(raw, int(size), DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(raw);
+      return nullptr;
+    }
+  }
+  nm->tiles_ = h.tiles;
+  nm->polygons_ = h.polygons;
+  if (at != bytes.size() || !nm->makeQuery()) return nullptr;
+  return nm;
+}
+
+uint64_t navSourceHash(const NavGeometry& geometry, const NavBuildSettings& s) {
+  // FNV-1a over the bytes the build reads, and the format the mesh is kept in.
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  mix(&kSavedVersion, sizeof kSavedVersion);
+  const float settings[] = {s.cellSizeM, s.cellHeightM, s.agentHeightM, s.agentRadiusM, s.agentClimbM, s.maxSlopeDeg,
+                            float(s.tileCells)};
+  mix(settings, sizeof settings);
+  mix(geometry.vertices.data(), geometry.vertices.size() * sizeof(glm::vec3));
+  mix(geometry.indices.data(), geometry.indices.size() * sizeof(uint32_t));
+  return h;
 }
 
 bool NavMesh::nearest(const glm::vec3& pointWS, const glm::vec3& halfExtents, glm::vec3* onMeshWS) const {
@@ -273,6 +364,7 @@ bool NavMesh::findPath(const glm::vec3& fromWS, const glm::vec3& toWS, const glm
 namespace {
 struct NavMeshCache {
   std::map<std::string, std::unique_ptr<NavMesh>, std::less<>> meshes;
+  std::span<const BakedNavMesh> baked;
   int builds = 0;
 };
 // Immutable derived data shared by every race load of the process; main thread only.
@@ -282,13 +374,24 @@ NavMeshCache& cache() {
 }
 }  // namespace
 
+void useBakedNavMeshes(std::span<const BakedNavMesh> baked) { cache().baked = baked; }
+
 NavMesh* navMeshFor(const std::string& key, const NavGeometry& geometry) {
   auto& c = cache();
   if (auto it = c.meshes.find(key); it != c.meshes.end()) return it->second.get();
-  ++c.builds;
-  auto built = NavMesh::build(geometry);
-  if (!built) Log::error("navigation mesh for \"{}\" could not be built", key);
-  return c.meshes.emplace(key, std::move(built)).first->second.get();
+  std::unique_ptr<NavMesh> mesh;
+  for (const BakedNavMesh& b : c.baked) {
+    if (b.key != key) continue;
+    if (b.sourceHash == navSourceHash(geometry)) mesh = NavMesh::load(b.bytes);
+    if (!mesh) Log::debug("navigation mesh for \"{}\": the baked one does not fit this road; building it", key);
+    break;
+  }
+  if (!mesh) {
+    ++c.builds;
+    mesh = NavMesh::build(geometry);
+    if (!mesh) Log::error("navigation mesh for \"{}\" could not be built", key);
+  }
+  return c.meshes.emplace(key, std::move(mesh)).first->second.get();
 }
 
 int navMeshBuildCount() { return cache().builds; }
