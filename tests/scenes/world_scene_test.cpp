@@ -87,7 +87,7 @@ TEST(WorldScene, RoadsAreFlatIntoTheGroundUnderThem) {
       }
     }
     // Every road mesh vertex lies just above the ground it covers.
-    for (const auto& road : w.roadMeshes)
+    for (const auto& road : w.roadMeshes())
       for (size_t i = 0; i < road.mesh->vertices.size(); i += 5) {
         const glm::vec3 p = road.mesh->vertices[i].position;
         const float above = p.y - w.heightfield->heightAt(p.x, p.z);
@@ -119,8 +119,9 @@ TEST(WorldScene, PropsKeepOffEveryRoad) {
 TEST(WorldScene, EachSurfaceHasItsOwnMeshAndTheTerrainIsChunked) {
   const BuiltWorld& green = builtWorld("green");
   std::vector<std::string> materials;
-  for (const auto& r : green.roadMeshes) materials.push_back(r.material);
+  for (const auto& r : green.roadMeshes()) materials.push_back(r.material);
   EXPECT_EQ(materials, (std::vector<std::string>{"road_dirt", "road_mud", "terrain_grass", "verge"}));
+  EXPECT_EQ(green.roadMaterials, materials);
   EXPECT_GT(green.terrainMesh()->chunks.size(), 50u);
   size_t indices = 0;
   for (const auto& c : green.terrainMesh()->chunks) indices += c.indexCount;

@@ -14,7 +14,7 @@ std::unique_ptr<BuiltWorld> BuiltWorld::make(WorldSpec data, const std::string& 
   const RoadIndex index(w->loops, 16.0f);
   auto hf = buildHeightfield(w->data, w->loops, index);
   w->heightfield = hf;
-  w->roadMeshes = buildRoadMeshes(w->data, w->loops, *hf);
+  w->roadMaterials = dr::roadMaterials(w->loops);
   for (const auto& l : w->loops) w->navGeometry.push_back(buildNavGeometry(l, *hf));
   w->props = placeProps(w->data, w->loops, index, *hf);
   for (int i = 0; i < 4; ++i) {
@@ -27,6 +27,11 @@ std::unique_ptr<BuiltWorld> BuiltWorld::make(WorldSpec data, const std::string& 
 const std::shared_ptr<const MeshData>& BuiltWorld::terrainMesh() const {
   if (!terrainMesh_) terrainMesh_ = buildTerrainMesh(data, *heightfield, RoadIndex(loops, 16.0f));
   return terrainMesh_;
+}
+
+const std::vector<RoadMesh>& BuiltWorld::roadMeshes() const {
+  if (roadMeshes_.empty()) roadMeshes_ = buildRoadMeshes(data, loops, *heightfield);
+  return roadMeshes_;
 }
 
 namespace {

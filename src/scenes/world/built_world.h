@@ -22,7 +22,7 @@ struct BuiltWorld {
   WorldSpec data;
   std::vector<PlacedLoop> loops;  // refer into data
   std::shared_ptr<const TerrainHeightfield> heightfield;
-  std::vector<RoadMesh> roadMeshes;  // one per surface material, then "verge"
+  std::vector<std::string> roadMaterials;  // of roadMeshes(), in its order
   std::vector<std::shared_ptr<const NavGeometry>> navGeometry;  // per loop
   std::vector<PropInstance> props;
   std::array<RouteLayout, 4> forward, backward;
@@ -30,12 +30,14 @@ struct BuiltWorld {
   static std::unique_ptr<BuiltWorld> make(WorldSpec data, const std::string& forwardList,
                                           const std::string& backwardList);
 
-  // The terrain's drawing mesh, the largest thing a world holds: made the first time it is
-  // drawn, so headless races neither wait for it nor keep it in memory.
+  // The drawing meshes of the terrain (the largest thing a world holds) and of the roads: made
+  // the first time they are drawn, so headless races neither wait for them nor keep them.
   const std::shared_ptr<const MeshData>& terrainMesh() const;
+  const std::vector<RoadMesh>& roadMeshes() const;  // one per surface material, then "verge"
 
 private:
   mutable std::shared_ptr<const MeshData> terrainMesh_;
+  mutable std::vector<RoadMesh> roadMeshes_;
 };
 
 // The process's copy of world `name` ("modern", "green"), read from its file on first use.

@@ -39,13 +39,6 @@ Renderer& renderer(SceneObject& o, std::string mesh, std::string material, glm::
   return r;
 }
 
-void meshObject(Scene& scene, SceneObject& parent, const std::string& name, const std::string& material,
-                const std::shared_ptr<const MeshData>& mesh, glm::vec4 tint) {
-  SceneObject& o = scene.create(name, &parent);
-  auto& r = renderer(o, "", material, tint);
-  r.castShadows = false;
-  o.add<MeshFilter>().mesh = mesh;
-}
 
 enum class Lighting { Day, Night };
 
@@ -55,9 +48,12 @@ void buildEnvironment(Scene& scene, SceneObject& env, const BuiltWorld& w, Light
   tr.castShadows = false;
   terrain.add<MeshFilter>().make = [&w] { return w.terrainMesh(); };
   terrain.add<TerrainCollider>().heightfield = w.heightfield;
-  for (const auto& road : w.roadMeshes)
-    meshObject(scene, env, road.material == "verge" ? "Verge" : "Road_" + road.material, road.material, road.mesh,
-               glm::vec4(1.0f));
+  for (size_t i = 0; i < w.roadMaterials.size(); ++i) {
+    const std::string& material = w.roadMaterials[i];
+    SceneObject& road = scene.create(material == "verge" ? "Verge" : "Road_" + material, &env);
+    renderer(road, "", material, glm::vec4(1.0f)).castShadows = false;
+    road.add<MeshFilter>().make = [&w, i] { return w.roadMeshes()[i].mesh; };
+  }
 
   SceneObject& sky = scene.create(lighting == Lighting::Day ? "Sun" : "Moon", &env);
   sky.setRotation(glm::quat(glm::vec3(0, 0, 1), glm::normalize(w.data.sunDirection)));

@@ -1,6 +1,7 @@
 #include "scenes/world/world_roads.h"
 
 #include <map>
+#include <set>
 
 namespace dr {
 namespace {
@@ -66,6 +67,23 @@ const std::string& surfaceAt(const LoopSpec& loop, float f) {
   return loop.surface;
 }
 
+namespace {
+const std::string& segmentMaterial(const PlacedLoop& loop, size_t i) {
+  const auto& path = loop.path;
+  return surfaceAt(*loop.source, (float(i) * path.stepM + 0.5f * path.stepM) / path.lengthM);
+}
+constexpr const char* kVerge = "verge";
+}  // namespace
+
+std::vector<std::string> roadMaterials(const std::vector<PlacedLoop>& loops) {
+  std::set<std::string> roads;
+  for (const auto& loop : loops)
+    for (size_t i = 0; i < loop.path.size(); ++i) roads.insert(segmentMaterial(loop, i));
+  std::vector<std::string> out(roads.begin(), roads.end());
+  out.push_back(kVerge);
+  return out;
+}
+
 std::vector<RoadMesh> buildRoadMeshes(const WorldSpec& w, const std::vector<PlacedLoop>& loops,
                                       const TerrainHeightfield& hf) {
   std::map<std::string, MeshBuilder> roads;
@@ -80,7 +98,7 @@ std::vector<RoadMesh> buildRoadMeshes(const WorldSpec& w, const std::vector<Plac
     const size_t n = path.size();
     for (size_t i = 0; i < n; ++i) {
       const float s0 = float(i) * path.stepM, s1 = s0 + path.stepM;
-      const std::string& material = surfaceAt(*loop.source, (s0 + 0.5f * path.stepM) / path.lengthM);
+      const std::string& material = segmentMaterial(loop, i);
       MeshBuilder& road = roads[material];
       const glm::vec4 body(1.0f), edge = edgeTint(material);
       for (float s : {s0, s1}) {
@@ -114,7 +132,7 @@ std::vector<RoadMesh> buildRoadMeshes(const WorldSpec& w, const std::vector<Plac
   }
   std::vector<RoadMesh> out;
   for (auto& [material, b] : roads) out.push_back({material, b.finish()});
-  out.push_back({"verge", verge.finish()});
+  out.push_back({kVerge, verge.finish()});
   return out;
 }
 

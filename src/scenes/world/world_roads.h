@@ -27,6 +27,8 @@ const std::string& surfaceAt(const LoopSpec& loop, float f);
 
 std::vector<RoadMesh> buildRoadMeshes(const WorldSpec& w, const std::vector<PlacedLoop>& loops,
                                       const TerrainHeightfield& hf);
+// The materials of buildRoadMeshes' meshes, in its order, without building them.
+std::vector<std::string> roadMaterials(const std::vector<PlacedLoop>& loops);
 std::shared_ptr<const NavGeometry> buildNavGeometry(const PlacedLoop& loop, const TerrainHeightfield& hf);
 
 }  // namespace dr
