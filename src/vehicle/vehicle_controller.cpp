@@ -363,6 +363,7 @@ void VehicleController::update() {
   if (!impl_) return;
   Impl& m = *impl_;
   const float dt = engine().deltaTime();
+  const float fwdSpeedMs = forwardSpeedMs();
   for (int w = 0; w < 4; ++w) {
     const btWheelInfo& wi = m.vehicle->getWheelInfo(w);
     WheelState& ws = wheels_[w];
@@ -371,11 +372,11 @@ void VehicleController::update() {
     ws.steerRad = wi.m_steering;
     ws.radius = wi.m_wheelsRadius;
     // Bullet's own spin integrates only on the ground; the view wants it as seen.
-    ws.spinRad = std::fmod(ws.spinRad + forwardSpeedMs() / wi.m_wheelsRadius * dt, 6.2831853f);
+    ws.spinRad = std::fmod(ws.spinRad + fwdSpeedMs / wi.m_wheelsRadius * dt, 6.2831853f);
   }
   if (engineSound) {
     // Five gears over the speed range; revs climb through each and drop at the change.
-    const float frac = std::clamp(std::abs(forwardSpeedMs()) / (tuning.maxSpeedKmh / 3.6f), 0.0f, 1.2f);
+    const float frac = std::clamp(std::abs(fwdSpeedMs) / (tuning.maxSpeedKmh / 3.6f), 0.0f, 1.2f);
     const float gearPos = frac * 5.0f;
     const float gear = std::min(std::floor(gearPos), 4.0f);
     const float revs = std::clamp(gearPos - gear, 0.0f, 1.0f);
