@@ -1,9 +1,15 @@
 #include "app/balance.h"
 
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <new>
 #include <cstdio>
 #include <fmt/format.h>
 #include <map>
@@ -14,6 +20,7 @@
 #include "app/service_set.h"
 #include "engine/engine.h"
 #include "scenes/scene_registry.h"
+#include "scenes/world/race_world.h"
 #include "state/keys.h"
 #include "state/level_table.h"
 #include "state/scenes.h"
@@ -49,65 +56,100 @@ BalanceRun simulateRace(int level, int run, int vehicle, uint64_t seed) {
   return r;
 }
 
+namespace {
+
+// The CPUs this process may run on (taskset, cgroups), not all the machine has.
+int allowedCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace
+
 int runBalance(const Options& options) {
   struct Job {
     int level, run;
   };
+  // Races with a countdown end within 90 s of game time, the others may take 300: the long ones
+  // go first, so that the last races handed out are short and no worker finishes far behind.
   std::vector<Job> jobs;
-  for (int level = 1; level <= kLevelCount; ++level)
-    for (int run = 0; run < options.runs; ++run) jobs.push_back({level, run});
+  for (bool countdown : {false, true})
+    for (int level = 1; level <= kLevelCount; ++level) {
+      const RaceKind kind = *raceKindOf(level);
+      if ((kind == RaceKind::TimeTrial || kind == RaceKind::Elimination) != countdown) continue;
+      for (int run = 0; run < options.runs; ++run) jobs.push_back({level, run});
+    }
 
-  const int workers = std::max(1u, std::thread::hardware_concurrency());
+  const int workers = std::min(allowedCpus(), static_cast<int>(jobs.size()));
   const int vehicle = options.vehicle.value_or(0);
-  // Worker w takes jobs w, w + workers, ...; each sends one line per race through its pipe.
-  struct Worker {
-    pid_t pid;
-    FILE* out;
-  };
-  std::vector<Worker> pool;
-  for (int w = 0; w < workers && w < static_cast<int>(jobs.size()); ++w) {
-    int fds[2];
-    if (pipe(fds) != 0) return 1;
-    std::fflush(nullptr);
+  std::fprintf(stderr, "balance: %zu races on %d worker%s\n", jobs.size(), workers, workers == 1 ? "" : "s");
+  // Made once here and shared by every worker forked below.
+  prepareRaceWorlds();
+
+  // Workers take the next job from a counter they share, and write one line per race into
+  // one pipe; a line is far shorter than PIPE_BUF, so lines never interleave.
+  void* shared = mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) {
+    std::fprintf(stderr, "dustriders: --balance: cannot share the job queue: %s\n", std::strerror(errno));
+    return 1;
+  }
+  auto* next = new (shared) std::atomic<int>(0);
+  int fds[2];
+  if (pipe(fds) != 0) {
+    std::fprintf(stderr, "dustriders: --balance: cannot make a pipe: %s\n", std::strerror(errno));
+    return 1;
+  }
+  std::vector<pid_t> pool;
+  std::fflush(nullptr);
+  for (int w = 0; w < workers; ++w) {
     pid_t pid = fork();
-    if (pid < 0) return 1;
+    if (pid < 0) {
+      std::fprintf(stderr, "dustriders: --balance: cannot start worker %d: %s\n", w + 1, std::strerror(errno));
+      break;
+    }
     if (pid == 0) {
       close(fds[0]);
-      FILE* out = fdopen(fds[1], "w");
-      for (std::size_t j = static_cast<std::size_t>(w); j < jobs.size(); j += static_cast<std::size_t>(workers)) {
+      for (int j = next->fetch_add(1); j < static_cast<int>(jobs.size()); j = next->fetch_add(1)) {
         BalanceRun r = simulateRace(jobs[j].level, jobs[j].run, vehicle,
                                      options.seed + static_cast<uint64_t>(jobs[j].level) * 1000u +
                                          static_cast<uint64_t>(jobs[j].run));
-        std::fprintf(out, "%d %d %d %d %.3f %.3f\n", r.level, r.run, r.won, r.place, r.finishS, r.gameS);
-        std::fflush(out);
+        char line[128];
+        const int n = std::snprintf(line, sizeof line, "%d %d %d %d %.3f %.3f\n", r.level, r.run, r.won, r.place,
+                                    r.finishS, r.gameS);
+        if (write(fds[1], line, static_cast<std::size_t>(n)) != n) _exit(1);
       }
-      std::fclose(out);
       _exit(0);
     }
-    close(fds[1]);
-    pool.push_back({pid, fdopen(fds[0], "r")});
+    pool.push_back(pid);
   }
+  close(fds[1]);
 
   std::map<int, std::vector<BalanceRun>> byLevel;
   std::size_t done = 0;
-  for (auto& w : pool) {
-    BalanceRun r;
-    while (std::fscanf(w.out, "%d %d %d %d %f %lf", &r.level, &r.run, &r.won, &r.place, &r.finishS, &r.gameS) == 6) {
-      byLevel[r.level].push_back(r);
-      ++done;
-      const int width = 40;
-      const int filled = static_cast<int>(width * done / jobs.size());
-      std::fprintf(stderr, "\r[%s%s] %zu/%zu races", std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                   std::string(static_cast<std::size_t>(width - filled), '.').c_str(), done, jobs.size());
-    }
+  FILE* results = fdopen(fds[0], "r");
+  BalanceRun r;
+  while (std::fscanf(results, "%d %d %d %d %f %lf", &r.level, &r.run, &r.won, &r.place, &r.finishS, &r.gameS) == 6) {
+    byLevel[r.level].push_back(r);
+    ++done;
+    const int width = 40;
+    const int filled = static_cast<int>(width * done / jobs.size());
+    std::fprintf(stderr, "\r[%s%s] %zu/%zu races", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                 std::string(static_cast<std::size_t>(width - filled), '.').c_str(), done, jobs.size());
   }
   std::fprintf(stderr, "\n");
-  int failedWorkers = 0;
-  for (auto& w : pool) {
-    std::fclose(w.out);
+  std::fclose(results);
+  munmap(shared, sizeof(std::atomic<int>));
+  int failedWorkers = pool.empty() ? 1 : 0;
+  for (pid_t pid : pool) {
     int status = 0;
-    waitpid(w.pid, &status, 0);
+    waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failedWorkers;
+  }
+  if (done != jobs.size()) {
+    std::fprintf(stderr, "dustriders: --balance: %zu of %zu races came back\n", done, jobs.size());
+    ++failedWorkers;
   }
 
   std::printf("level kind        win%%  median_finish  clock  places(1/2/3/4/5/none)\n");

@@ -1,7 +1,8 @@
 #pragma once
 // The level designers' balance report: every level simulated K times with the autopilot, in
-// parallel worker processes (each race deterministic from its seed), summarised per level and
-// per band of ten levels.
+// one worker process per CPU this process may use, sharing the worlds made before they fork
+// and taking races from one queue (each race deterministic from its seed), summarised per level
+// and per band of ten levels.
 #include "app/options.h"
 
 namespace dr {

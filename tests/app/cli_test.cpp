@@ -1,6 +1,7 @@
 // The command line as players and tools use it: the real binary, run as a child process.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -366,6 +367,31 @@ TEST(Script, RefusesTextPastItsSizeOrLineLength) {
       EXPECT_TRUE(p.actions.empty());
     }
   }
+}
+
+// The balance report takes one worker per CPU it may use, and its table does not depend on
+// how many there are: every race is seeded by its level and run, whoever runs it.
+TEST(CommandLine, BalanceWorkersFollowTheAllowedCpusAndAgree) {
+  cpu_set_t mine;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof mine, &mine), 0);
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE && cpus.size() < 2; ++c)
+    if (CPU_ISSET(c, &mine)) cpus.push_back(c);
+  if (cpus.size() < 2) GTEST_SKIP() << "needs two CPUs";
+  std::string tables[2];
+  for (int n : {1, 2}) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int k = 0; k < n; ++k) CPU_SET(cpus[k], &set);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof set, &set), 0);
+    ProcessResult r = run("--balance --runs 1");
+    ::sched_setaffinity(0, sizeof mine, &mine);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find(n == 1 ? "50 races on 1 worker\n" : "50 races on 2 workers\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("\n   50 "), std::string::npos) << r.out;
+    tables[n - 1] = r.out;
+  }
+  EXPECT_EQ(tables[0], tables[1]);
 }
 
 }  // namespace

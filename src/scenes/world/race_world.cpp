@@ -156,6 +156,14 @@ SceneObject* buildGroup(Scene& scene, const std::string& list, const BuiltWorld&
 
 }  // namespace
 
+void prepareRaceWorlds() {
+  for (const char* name : {"modern", "green"}) {
+    const BuiltWorld& w = builtWorld(name);
+    for (const auto* layouts : {&w.forward, &w.backward})
+      for (const RouteLayout& r : *layouts) navMeshFor(r.loopKey, *w.navGeometry[size_t(r.loop)]);
+  }
+}
+
 WorldObjects buildRaceWorld(Scene& scene) {
   const BuiltWorld& modern = builtWorld("modern");
   const BuiltWorld& green = builtWorld("green");

@@ -36,6 +36,10 @@ struct WorldObjects {
   std::array<std::array<RouteObjects, 4>, 4> routes;
 };
 
+// Makes now what every race scene shares for the rest of the process: each world's data and
+// each route's navigation mesh. Worker processes forked after this share them.
+void prepareRaceWorlds();
+
 // Creates all of it, hidden, in `scene`. The worlds' data is read and turned into meshes once
 // per process; later calls only make objects. Throws WorldDataError on bad world data.
 WorldObjects buildRaceWorld(Scene& scene);
