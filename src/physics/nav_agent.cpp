@@ -22,7 +22,12 @@ NavMesh* NavAgent::activeMesh() const {
 
 bool NavAgent::isOnNavMesh() const {
   NavMesh* mesh = activeMesh();
-  return mesh && mesh->nearest(object().position(), kOnMeshExtents);
+  if (!mesh) return false;
+  if (mesh != hintMesh_) {
+    hintMesh_ = mesh;
+    polygonHint_ = 0;
+  }
+  return mesh->within(object().position(), kOnMeshExtents, polygonHint_);
 }
 
 void NavAgent::setDestination(const glm::vec3& pointWS) {

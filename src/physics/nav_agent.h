@@ -46,6 +46,8 @@ private:
   // Found on the first question and checked for still being shown on later ones, so a
   // question per physics step does not search the whole scene.
   mutable NavMeshSurface* surface_ = nullptr;
+  mutable NavMesh* hintMesh_ = nullptr;
+  mutable unsigned int polygonHint_ = 0;  // of hintMesh_
 };
 
 }  // namespace dr

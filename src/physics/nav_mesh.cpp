@@ -337,6 +337,18 @@ bool NavMesh::nearest(const glm::vec3& pointWS, const glm::vec3& halfExtents, gl
   return true;
 }
 
+bool NavMesh::within(const glm::vec3& pointWS, const glm::vec3& halfExtents, unsigned int& hint) const {
+  float h = 0.0f;
+  if (hint && query_->isValidPolyRef(hint, filter_.get()) &&
+      dtStatusSucceed(query_->getPolyHeight(hint, &pointWS.x, &h)) && std::abs(h - pointWS.y) <= halfExtents.y)
+    return true;
+  dtPolyRef ref = 0;
+  float pt[3];
+  if (dtStatusFailed(query_->findNearestPoly(&pointWS.x, &halfExtents.x, filter_.get(), &ref, pt))) ref = 0;
+  hint = ref;
+  return ref != 0;
+}
+
 bool NavMesh::findPath(const glm::vec3& fromWS, const glm::vec3& toWS, const glm::vec3& halfExtents,
                        std::vector<glm::vec3>& corners) const {
   corners.clear();

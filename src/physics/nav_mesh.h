@@ -48,6 +48,11 @@ public:
 
   // The polygon nearest to a point within a box of half extents; false when none is there.
   bool nearest(const glm::vec3& pointWS, const glm::vec3& halfExtents, glm::vec3* onMeshWS = nullptr) const;
+  // The same answer as `nearest`, for an asker that moves little between asks: `hint` is the
+  // polygon found by its last ask (0 at first). Standing over it within the box's height is an
+  // answer by itself, since that polygon's bounds then meet the box; otherwise it searches and
+  // keeps what it found in `hint`.
+  bool within(const glm::vec3& pointWS, const glm::vec3& halfExtents, unsigned int& hint) const;
   // Corner points of a path from one point to another, both snapped onto the mesh within
   // `halfExtents`. Clears `corners` and fills it without reallocating once it has the room.
   bool findPath(const glm::vec3& fromWS, const glm::vec3& toWS, const glm::vec3& halfExtents,

@@ -1,6 +1,7 @@
 // Navigation meshes saved and loaded, and the choice between a baked mesh and a build.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "physics/nav_mesh.h"
@@ -44,6 +45,25 @@ TEST(NavMesh, ASavedMeshLoadsAndAnswersAsTheBuiltOne) {
   ASSERT_TRUE(built->findPath({0, 0.2f, 5}, {0, 3.5f, 180}, {6, 8, 6}, wayBuilt));
   ASSERT_TRUE(loaded->findPath({0, 0.2f, 5}, {0, 3.5f, 180}, {6, 8, 6}, wayLoaded));
   EXPECT_EQ(wayBuilt, wayLoaded);
+}
+
+TEST(NavMesh, AskingWithAHintAnswersAsASearch) {
+  auto mesh = NavMesh::build(strip());
+  ASSERT_NE(mesh, nullptr);
+  const glm::vec3 ext(2.0f, 3.0f, 2.0f);
+  unsigned int hint = 0;
+  int on = 0, off = 0;
+  // Along the road, across it, beyond its sides and its ends, and up and down through the box's
+  // height, each step a little from the last as a racer moves.
+  for (int i = 0; i < 2000; ++i) {
+    const float t = float(i) * 0.37f;
+    const glm::vec3 p(9.0f * std::sin(t * 0.11f), 0.02f * (t * 0.5f) + 4.0f * std::sin(t * 0.07f), -10.0f + t * 0.3f);
+    const bool searched = mesh->nearest(p, ext);
+    EXPECT_EQ(mesh->within(p, ext, hint), searched) << p.x << "," << p.y << "," << p.z;
+    (searched ? on : off)++;
+  }
+  EXPECT_GT(on, 200);
+  EXPECT_GT(off, 200);
 }
 
 TEST(NavMesh, BytesThatAreNoSavedMeshLoadNothing) {
