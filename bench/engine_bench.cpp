@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "physics/nav_mesh.h"
 #include "scenes/scene_registry.h"
 #include "state/keys.h"
 #include "state/scenes.h"
@@ -52,6 +53,7 @@ void BM_WholeRace(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   double gameS = 0.0;
   uint64_t frames = 0, steps = 0;
+  useBakedNavMeshes(bakedNavMeshes());  // as the game does
   for (auto _ : state) {
     Engine engine(std::make_unique<Prefs>(), 1);
     ServiceSetOptions so;

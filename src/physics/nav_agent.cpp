@@ -46,6 +46,7 @@ const std::vector<glm::vec3>& NavAgent::path() const {
   if (planned_ && distance2(from, plannedFrom_) < kReplanMoveM * kReplanMoveM &&
       distance2(destination_, plannedTo_) < kReplanMoveM * kReplanMoveM)
     return path_;
+  if (path_.capacity() == 0) path_.reserve(64);
   planned_ = mesh->findPath(from, destination_, kDestinationExtents, path_);
   plannedFrom_ = from;
   plannedTo_ = destination_;
