@@ -7,6 +7,7 @@
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "physics/nav_mesh.h"
+#include "scenes/world/world_terrain.h"
 #include "scenes/scene_registry.h"
 #include "state/keys.h"
 #include "state/scenes.h"
@@ -53,7 +54,8 @@ void BM_WholeRace(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   double gameS = 0.0;
   uint64_t frames = 0, steps = 0;
-  useBakedNavMeshes(bakedNavMeshes());  // as the game does
+  useBakedHeights(bakedHeights());  // as the game does
+  useBakedNavMeshes(bakedNavMeshes());
   for (auto _ : state) {
     Engine engine(std::make_unique<Prefs>(), 1);
     ServiceSetOptions so;

@@ -18,6 +18,7 @@
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "physics/nav_mesh.h"
+#include "scenes/world/world_terrain.h"
 #include "platform/store_open.h"
 #include "scenes/scene_registry.h"
 #include "state/keys.h"
@@ -127,6 +128,7 @@ int runGame(const std::vector<std::string>& args) {
   }
   if (opt.exportIcon) return exportIcons(*opt.exportIcon) ? 0 : 1;
   Log::setVerbose(opt.verbose);
+  useBakedHeights(bakedHeights());
   useBakedNavMeshes(bakedNavMeshes());
 
   std::vector<ScriptAction> actions;

@@ -119,6 +119,7 @@ struct WorldSpec {
   std::array<RouteSpec, 4> forward;
   std::array<RouteSpec, 4> backward;
   glm::vec3 sunDirection{-0.4f, -1.0f, -0.3f};
+  uint64_t textHash = 0;  // of the text it was read from: what a baked terrain says it came from
 };
 
 // Parses and checks a world file; throws WorldDataError naming the file and the field.

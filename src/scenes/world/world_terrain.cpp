@@ -141,6 +141,13 @@ RoadIndex::Hit RoadIndex::nearest(glm::vec2 p, float maxDistanceM) const {
   return best;
 }
 
+namespace {
+// Immutable data of the build, handed in once at start; main thread only.
+std::span<const BakedHeights> gBakedHeights;
+}  // namespace
+
+void useBakedHeights(std::span<const BakedHeights> baked) { gBakedHeights = baked; }
+
 std::shared_ptr<TerrainHeightfield> buildHeightfield(const WorldSpec& w, const std::vector<PlacedLoop>& loops,
                                                      const RoadIndex& index) {
   const TerrainSpec& t = w.terrain;
@@ -149,6 +156,12 @@ std::shared_ptr<TerrainHeightfield> buildHeightfield(const WorldSpec& w, const s
   hf->samplesX = int(t.sizeX / t.cellM) + 1;
   hf->samplesZ = int(t.sizeZ / t.cellM) + 1;
   hf->originWS = glm::vec3(w.originWS.x + t.minX, 0.0f, w.originWS.z + t.minZ);
+  for (const BakedHeights& b : gBakedHeights)
+    if (b.world == w.name && b.textHash == w.textHash && b.samplesX == hf->samplesX && b.samplesZ == hf->samplesZ &&
+        b.heights.size() == size_t(b.samplesX) * size_t(b.samplesZ)) {
+      hf->heights.assign(b.heights.begin(), b.heights.end());
+      return hf;
+    }
   hf->heights.resize(size_t(hf->samplesX) * hf->samplesZ);
   const glm::vec2 origin(w.originWS.x, w.originWS.z);
   const float reach = t.vergeM + 1.5f * t.cellM + t.blendM;
