@@ -27,6 +27,7 @@ Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::mo
 }
 
 Scene::~Scene() {
+  if (physics_) physics_->sceneEnding();
   for (auto* c : components_) c->onDestroy();
   // The physics world refers to the objects: it goes first.
   physics_.reset();

@@ -21,6 +21,8 @@ public:
   virtual void step(float fixedDtS) = 0;
   // Sends the trigger enter/exit events of the last step through Scene::sendTrigger*.
   virtual void deliverTriggerEvents() = 0;
+  // The scene has begun to end; every component's onDestroy follows, then the world's end.
+  virtual void sceneEnding() {}
 };
 
 class Scene {

@@ -310,8 +310,8 @@ std::unique_ptr<btVehicleRaycaster> PhysicsWorld::makeWheelRaycaster(const btCol
 // ---- colliders -------------------------------------------------------------------------------
 
 PhysicsWorld::Record* PhysicsWorld::recordOf(const Component& c) const {
-  for (auto& r : records_)
-    if (r->collider == &c) return r.get();
+  if (auto* box = dynamic_cast<const BoxCollider*>(&c)) return static_cast<Record*>(box->handle);
+  if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) return static_cast<Record*>(sphere->handle);
   return nullptr;
 }
 
@@ -360,7 +360,7 @@ void PhysicsWorld::buildCollisionObject(Record& r) {
 
 void PhysicsWorld::removeCollider(Component& collider) {
   Record* r = recordOf(collider);
-  if (!r) return;
+  if (!r || r->collider != &collider) return;
   if (r->inWorld) world_->removeCollisionObject(r->co.get());
   r->inWorld = false;
   r->collider = nullptr;
@@ -555,6 +555,13 @@ void PhysicsWorld::step(float fixedDtS) {
   }
   world_->stepSimulation(fixedDtS, 0);
   writeBodyPoses();
+}
+
+void PhysicsWorld::sceneEnding() {
+  struct All : btOverlapCallback {
+    bool processOverlap(btBroadphasePair&) override { return true; }
+  } all;
+  world_->getPairCache()->processAllOverlappingPairs(&all, dispatcher_.get());
 }
 
 bool PhysicsWorld::overlapsNow(Record& trigger, Record& other) {

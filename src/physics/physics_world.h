@@ -60,6 +60,9 @@ public:
 
   void step(float fixedDtS) override;
   void deliverTriggerEvents() override;
+  // Drops every overlapping pair in one pass, so that the colliders leaving one by one after
+  // it do not each search all the pairs left (a hitch of a millisecond or two at a race's end).
+  void sceneEnding() override;
 
   // Static ground: heights[z * samplesX + x], sample (0,0) at originWS, cellM apart.
   void addHeightfield(std::vector<float> heights, int samplesX, int samplesZ, float cellM, glm::vec3 originWS);
