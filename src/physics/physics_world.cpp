@@ -89,9 +89,20 @@ struct PhysicsWorld::StaticPiece {
   std::unique_ptr<btCollisionObject> co;
 };
 
+namespace {
+// Bullet's pools start with room for 4,096 contact manifolds and collision algorithms, about
+// 4.4 MB written through at once; a race touches a few dozen. More than this comes from the heap.
+btDefaultCollisionConstructionInfo poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(Scene& scene)
     : scene_(&scene),
-      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      config_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
