@@ -6,10 +6,10 @@
 #include <cfloat>
 #include <cstring>
 
+#include "engine/ad_overlay.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/scene.h"
-#include "platform/ads/ad_overlay.h"
 #include "vehicle/mobile_controls.h"
 #include "view/control_widgets.h"
 #include "view/icons.h"

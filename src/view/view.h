@@ -11,8 +11,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/ad_overlay.h"
 #include "engine/engine.h"
-#include "platform/ads/ad_overlay.h"
 #include "view/audio_device.h"
 #include "view/frame_stats.h"
 #include "view/renderer.h"

@@ -1,4 +1,4 @@
-#include "platform/ads/ad_overlay.h"
+#include "engine/ad_overlay.h"
 
 namespace dr {
 
