@@ -250,7 +250,7 @@ void UiDrawer::drawButton(ImDrawList* dl, Button& btn, ImVec2 a, ImVec2 b, bool 
   bool active = ImGui::IsItemActive();
   if (covered) ImGui::EndDisabled();
   bool usable = interactive && btn.interactable;
-  if (released && usable && !covered) engine_.click(btn.object());
+  if (released && usable && !covered) engine_.queuePointer(PointerEventKind::Click, btn.object());
 
   bool hold = btn.holdable || !btn.onDown.empty() || !btn.onUp.empty();
   if (hold && usable) {
@@ -258,10 +258,8 @@ void UiDrawer::drawButton(ImDrawList* dl, Button& btn, ImVec2 a, ImVec2 b, bool 
                                [&](glm::vec2 p) { return inside(p, a, b) && topmostAt(p) == &btn; });
     if (pressed) {
       heldNow_.push_back(&btn);
-      if (!btn.held) {
-        btn.held = true;
-        callAll(btn.onDown);
-      }
+      // Until the engine delivers it at the top of the next frame; one it refused is asked again.
+      if (!btn.held) engine_.queuePointer(PointerEventKind::Press, btn.object());
     }
   }
 
@@ -357,10 +355,8 @@ void UiDrawer::drawTextField(TextField& f, ImVec2 a, ImVec2 b, bool interactive)
 
 void UiDrawer::releaseStaleHolds() {
   for (Button* b : heldBefore_)
-    if (std::find(heldNow_.begin(), heldNow_.end(), b) == heldNow_.end() && b->held) {
-      b->held = false;
-      callAll(b->onUp);
-    }
+    if (std::find(heldNow_.begin(), heldNow_.end(), b) == heldNow_.end() && b->held)
+      engine_.queuePointer(PointerEventKind::Release, b->object());
   std::swap(heldBefore_, heldNow_);
   heldNow_.clear();
 }
