@@ -10,7 +10,6 @@ void AdOverlay::close() {
 
 void AdOverlay::open(AdCard card) {
   cards_.push_back(std::move(card));
-  ++cardsOpened_;
 }
 
 }  // namespace dr

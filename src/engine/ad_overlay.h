@@ -44,7 +44,6 @@ public:
 
   std::span<const BannerCard> banners() const { return banners_; }
 
-  int cardsOpened() const { return cardsOpened_; }
   int cardsClosed() const { return cardsClosed_; }
 
   // Called by the networks.
@@ -54,7 +53,6 @@ public:
 private:
   std::vector<AdCard> cards_;
   std::vector<BannerCard> banners_;
-  int cardsOpened_ = 0;
   int cardsClosed_ = 0;
 };
 

@@ -24,12 +24,6 @@ void Engine::registerScene(std::string name, SceneBuilder builder) { builders_[s
 
 bool Engine::hasScene(std::string_view name) const { return builders_.find(name) != builders_.end(); }
 
-std::vector<std::string> Engine::sceneNames() const {
-  std::vector<std::string> out;
-  for (auto& [n, b] : builders_) out.push_back(n);
-  return out;
-}
-
 const std::string& Engine::sceneName() const {
   static const std::string none;
   return scene_ ? scene_->name() : none;

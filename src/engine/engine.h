@@ -48,7 +48,6 @@ public:
 
   void registerScene(std::string name, SceneBuilder builder);
   bool hasScene(std::string_view name) const;
-  std::vector<std::string> sceneNames() const;
   // Takes effect at the start of the next frame; the rest of this frame runs in the old scene.
   void loadScene(std::string_view name);
   // Builds a scene at once, outside the frame loop (first scene, tools).

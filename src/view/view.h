@@ -71,7 +71,6 @@ public:
   // Window units (mouse coordinates), which the UI layout works in.
   glm::ivec2 windowSize() const;
   const UiLayout& uiLayout() const { return ui_.layout(); }
-  bool audioOpen() const { return audio_.isOpen(); }
 
 private:
   void keepFrame();
