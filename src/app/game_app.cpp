@@ -236,7 +236,7 @@ int runGame(const std::vector<std::string>& args) {
     float realDt = headless ? opt.dtS : std::chrono::duration<float>(now - last).count();
     last = now;
     engine.runFrame(realDt);
-    script.runClicks(engine);
+    script.queueClicks(engine);
     recorder.afterFrame();
     if (telemetry)
       telemetry->afterFrame(engine, view ? view->uiLayout() : UiLayout{}, view ? view->windowSize() : glm::ivec2(kUiReference));

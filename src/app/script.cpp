@@ -126,7 +126,7 @@ void ScriptRunner::applyHolds(const Engine& engine, InputState& input) {
       input.setHeld(a.key, true);
 }
 
-void ScriptRunner::runClicks(Engine& engine) {
+void ScriptRunner::queueClicks(Engine& engine) {
   rearm(engine);
   Scene* scene = engine.scene();
   if (!scene) return;
@@ -141,7 +141,9 @@ void ScriptRunner::runClicks(Engine& engine) {
       ++failures_;
       continue;
     }
-    if (!engine.click(*o)) Log::info("script line {}: '{}' did not take the click (hidden or not interactable)", a.line, a.object);
+    // Only the player's own clicks run before it is delivered, so the button is then as it is now.
+    if (!Engine::takesClick(*o)) Log::info("script line {}: '{}' did not take the click (hidden or not interactable)", a.line, a.object);
+    engine.queuePointer(PointerEventKind::Click, *o);
   }
 }
 

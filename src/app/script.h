@@ -45,8 +45,9 @@ public:
 
   // Before the frame: holds of this scene's keys that are due.
   void applyHolds(const Engine& engine, InputState& input);
-  // After the frame: clicks that are due (they act like a player's click between frames).
-  void runClicks(Engine& engine);
+  // After the frame: queues the clicks that are due, for the engine to deliver at the top of the
+  // next frame, where a player's clicks are delivered too.
+  void queueClicks(Engine& engine);
   // Lines that named an object missing when they were due.
   int failures() const { return failures_; }
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/ad_overlay.h"
 #include "engine/engine.h"
-#include "platform/ads/ad_overlay.h"
 #include "platform/ads/first_ad_network.h"
 #include "platform/ads/second_ad_network.h"
 #include "platform/analytics.h"

@@ -10,7 +10,10 @@ namespace dr {
 
 Engine::Engine(std::unique_ptr<Prefs> prefs, uint64_t seed)
     : prefs_(std::move(prefs)), rng_(static_cast<std::mt19937::result_type>(seed)), seed_(seed),
-      lastStoreWrite_(std::chrono::steady_clock::now()) {}
+      lastStoreWrite_(std::chrono::steady_clock::now()) {
+  pointerEvents_.reserve(64);
+  delivering_.reserve(64);
+}
 
 Engine::~Engine() {
   scene_.reset();
@@ -20,12 +23,6 @@ Engine::~Engine() {
 void Engine::registerScene(std::string name, SceneBuilder builder) { builders_[std::move(name)] = std::move(builder); }
 
 bool Engine::hasScene(std::string_view name) const { return builders_.find(name) != builders_.end(); }
-
-std::vector<std::string> Engine::sceneNames() const {
-  std::vector<std::string> out;
-  for (auto& [n, b] : builders_) out.push_back(n);
-  return out;
-}
 
 const std::string& Engine::sceneName() const {
   static const std::string none;
@@ -49,6 +46,8 @@ void Engine::loadSceneNow(std::string_view name) {
 
 void Engine::switchScene(const std::string& name) {
   // The old scene ends entirely (components, delayed calls, physics) before the new one exists.
+  pointerEvents_.clear();
+  delivering_.clear();
   scene_.reset();
   flushStore();
   accumulator_ = 0.0f;
@@ -62,18 +61,22 @@ void Engine::switchScene(const std::string& name) {
 }
 
 // One frame, in this order:
-//  1. a scene load requested during the previous frame takes effect;
-//  2. input is sampled (and the outside-world services tick);
-//  3. dt = the real frame duration (capped at 1/3 s) x the global time scale;
-//  4. start for components not yet started;
-//  5. physics: for each whole 0.02 s in the accumulator, every fixedUpdate, one world step,
+//  1. the clicks, presses and releases queued since the last frame reach their buttons, in the
+//     order they were made: the view's as it drew the last frame, then the script's that fell
+//     due by its end (so a windowed and a scripted run click at the same point);
+//  2. a scene load requested during the previous frame (or by those clicks) takes effect;
+//  3. input is sampled (and the outside-world services tick);
+//  4. dt = the real frame duration (capped at 1/3 s) x the global time scale;
+//  5. start for components not yet started;
+//  6. physics: for each whole 0.02 s in the accumulator, every fixedUpdate, one world step,
 //     then the trigger events;
-//  6. every update;
-//  7. delayed calls that are due, in due order;
-//  8. every lateUpdate;
-//  9. the store writes what changed, once 50 ms of wall time have passed since the last write;
-// 10. the view draws and presents (windowed only).
+//  7. every update;
+//  8. delayed calls that are due, in due order;
+//  9. every lateUpdate;
+// 10. the store writes what changed, once 50 ms of wall time have passed since the last write;
+// 11. the view draws and presents (windowed only), queueing the clicks it sees.
 void Engine::runFrame(float realDtS) {
+  deliverPointerEvents();
   if (loadPending_) {
     loadPending_ = false;
     switchScene(pendingScene_);
@@ -122,11 +125,48 @@ void Engine::runFrame(float realDtS) {
   if (hooks_) hooks_->present(scene);
 }
 
+bool Engine::takesClick(const SceneObject& buttonObject) {
+  const auto* b = buttonObject.get<Button>();
+  return b && b->enabled && b->interactable && buttonObject.activeInHierarchy();
+}
+
 bool Engine::click(SceneObject& buttonObject) {
-  auto* b = buttonObject.get<Button>();
-  if (!b || !b->enabled || !b->interactable || !buttonObject.activeInHierarchy()) return false;
-  callAll(b->onClick);
+  if (!takesClick(buttonObject)) return false;
+  callAll(buttonObject.get<Button>()->onClick);
   return true;
+}
+
+void Engine::queuePointer(PointerEventKind kind, SceneObject& buttonObject) {
+  pointerEvents_.push_back({kind, &buttonObject});
+}
+
+void Engine::deliverPointerEvents() {
+  // A handler may queue more (a click that clicks another); those wait for the next frame.
+  // A scene loaded at once by a handler (tools do) clears both lists, ending the loop.
+  std::swap(delivering_, pointerEvents_);
+  for (std::size_t k = 0; k < delivering_.size(); ++k) {
+    const PointerEvent e = delivering_[k];
+    auto* b = e.button->get<Button>();
+    if (!b) continue;
+    switch (e.kind) {
+      case PointerEventKind::Click:
+        click(*e.button);
+        break;
+      case PointerEventKind::Press:
+        if (!b->held && takesClick(*e.button)) {
+          b->held = true;
+          callAll(b->onDown);
+        }
+        break;
+      case PointerEventKind::Release:
+        if (b->held) {
+          b->held = false;
+          callAll(b->onUp);
+        }
+        break;
+    }
+  }
+  delivering_.clear();
 }
 
 void Engine::flushStore() {

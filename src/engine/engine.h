@@ -31,6 +31,14 @@ public:
   virtual void present(Scene& /*scene*/) {}
 };
 
+// A player's pointing at a button, made between frames (by the view as it draws, or by a
+// script) and delivered at the top of the next frame.
+enum class PointerEventKind : uint8_t { Click, Press, Release };
+struct PointerEvent {
+  PointerEventKind kind;
+  SceneObject* button;
+};
+
 class Engine {
 public:
   using SceneBuilder = std::function<void(Scene&)>;
@@ -40,7 +48,6 @@ public:
 
   void registerScene(std::string name, SceneBuilder builder);
   bool hasScene(std::string_view name) const;
-  std::vector<std::string> sceneNames() const;
   // Takes effect at the start of the next frame; the rest of this frame runs in the old scene.
   void loadScene(std::string_view name);
   // Builds a scene at once, outside the frame loop (first scene, tools).
@@ -75,9 +82,18 @@ public:
   std::mt19937& random() { return rng_; }
   uint64_t seed() const { return seed_; }
 
-  // Clicks a button the way the view does: only when it is active in the hierarchy,
-  // enabled and interactable. Returns whether the click reached its operations.
+  // Whether a button takes a click or a press now: it is active in the hierarchy, enabled and
+  // interactable.
+  static bool takesClick(const SceneObject& buttonObject);
+  // Clicks a button at once, when it takes the click. Returns whether the click reached its
+  // operations. Tests between frames and a key's confirm inside an update click this way.
   bool click(SceneObject& buttonObject);
+
+  // The view's clicks and its hold controls' presses and releases, and the script's clicks, wait
+  // here until the top of the next frame. A click or a press finds the button as it is then: one
+  // hidden or shut in between is not clicked. A release always reaches a held button, so nothing
+  // stays held. A scene that ends drops what was queued for it.
+  void queuePointer(PointerEventKind kind, SceneObject& buttonObject);
 
   void addService(FrameService& s) { services_.push_back(&s); }
   void setHooks(FrameHooks* hooks) { hooks_ = hooks; }
@@ -91,6 +107,7 @@ public:
 
 private:
   void switchScene(const std::string& name);
+  void deliverPointerEvents();
 
   std::unique_ptr<Prefs> prefs_;
   std::map<std::string, SceneBuilder, std::less<>> builders_;
@@ -113,6 +130,7 @@ private:
   std::mt19937 rng_;
   uint64_t seed_;
   std::vector<FrameService*> services_;
+  std::vector<PointerEvent> pointerEvents_, delivering_;
   FrameHooks* hooks_ = nullptr;
   bool quitRequested_ = false;
   std::chrono::steady_clock::time_point lastStoreWrite_;

@@ -6,8 +6,6 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Key::Count)> kNa
     "Escape", "B", "Up", "Down", "Left", "Right", "W", "A", "S", "D", "Space", "Shift", "Enter", "F12"};
 }
 
-std::string_view keyName(Key k) { return kNames[static_cast<std::size_t>(k)]; }
-
 std::optional<Key> keyFromName(std::string_view name) {
   for (std::size_t i = 0; i < kNames.size(); ++i)
     if (kNames[i] == name) return static_cast<Key>(i);

@@ -14,7 +14,6 @@ enum class Key : std::size_t {
   Escape, B, Up, Down, Left, Right, W, A, S, D, Space, Shift, Enter, F12, Count
 };
 
-std::string_view keyName(Key k);
 std::optional<Key> keyFromName(std::string_view name);
 
 struct GamepadState {

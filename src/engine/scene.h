@@ -48,12 +48,6 @@ public:
       if (auto* t = dynamic_cast<T*>(c); t && c->object().activeInHierarchy()) return t;
     return nullptr;
   }
-  template <class T> std::vector<T*> findObjectsOfType() const {
-    std::vector<T*> out;
-    for (auto* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && c->object().activeInHierarchy()) out.push_back(t);
-    return out;
-  }
 
   // Trigger events: the trigger's components first, then the entering object's.
   void sendTriggerEnter(SceneObject& trigger, SceneObject& other);

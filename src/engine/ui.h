@@ -1,6 +1,7 @@
 #pragma once
 // UI widget models. They are plain components holding the state the game reads and writes;
-// the view draws them and feeds clicks in through Engine::click, exactly as headless scripts do.
+// the view draws them and queues clicks on the engine (Engine::queuePointer), exactly as
+// headless scripts do.
 // Layout is in reference pixels of a 1280x720 screen; the view scales it to the window.
 #include <glm/glm.hpp>
 

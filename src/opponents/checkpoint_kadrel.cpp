@@ -1,9 +1,9 @@
 #include "opponents/checkpoint_kadrel.h"
 
 #include "engine/engine.h"
+#include "engine/label_text.h"
 #include "engine/object.h"
-#include "opponents/racer_table.h"
-#include "race/label_text.h"
+#include "state/racer_table.h"
 
 namespace dr {
 

@@ -2,7 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/object.h"
-#include "opponents/racer_table.h"
+#include "state/racer_table.h"
 
 namespace dr {
 

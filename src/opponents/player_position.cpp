@@ -1,7 +1,7 @@
 #include "opponents/player_position.h"
 
+#include "engine/label_text.h"
 #include "opponents/kadrel_ai.h"
-#include "race/label_text.h"
 
 namespace dr {
 

@@ -172,19 +172,6 @@ void PhysicsWorld::addHeightfield(std::vector<float> heights, int samplesX, int 
   solidsStale_ = true;
 }
 
-void PhysicsWorld::addStaticBox(const glm::vec3& centerWS, const glm::vec3& halfExtentsM, const glm::quat& rotationWS) {
-  auto piece = std::make_unique<StaticPiece>();
-  piece->shape = std::make_unique<btBoxShape>(bt(halfExtentsM));
-  piece->co = std::make_unique<btCollisionObject>();
-  piece->co->setCollisionShape(piece->shape.get());
-  piece->co->setWorldTransform(btTransform(bt(rotationWS), bt(centerWS)));
-  piece->co->setUserIndex(kKindStaticPiece);
-  piece->co->setActivationState(ISLAND_SLEEPING);
-  world_->addCollisionObject(piece->co.get(), collision::kStatic, kStaticPieceMask);
-  statics_.push_back(std::move(piece));
-  solidsStale_ = true;
-}
-
 std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& fromWS, const glm::vec3& toWS, int mask) const {
   btCollisionWorld::ClosestRayResultCallback cb(bt(fromWS), bt(toWS));
   cb.m_collisionFilterGroup = collision::kRay;

@@ -66,9 +66,6 @@ public:
 
   // Static ground: heights[z * samplesX + x], sample (0,0) at originWS, cellM apart.
   void addHeightfield(std::vector<float> heights, int samplesX, int samplesZ, float cellM, glm::vec3 originWS);
-  // A solid box prop that never moves (half extents).
-  void addStaticBox(const glm::vec3& centerWS, const glm::vec3& halfExtentsM,
-                    const glm::quat& rotationWS = glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 
   // Height of the static ground (terrain, props, solid colliders) below (x, z); kNoGround if none.
   float groundHeight(float x, float z) const;
@@ -100,9 +97,6 @@ public:
 
   btDiscreteDynamicsWorld& dynamicsWorld() { return *world_; }
   Scene& scene() const { return *scene_; }
-
-  // For tests and the bench: trigger volumes and colliders known.
-  std::size_t colliderCount() const { return records_.size(); }
 
 private:
   struct Record;

@@ -3,14 +3,22 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 
+#include "engine/assets.h"
 #include "engine/log.h"
 
 namespace dr {
 namespace {
+
+using nlohmann::json;
 
 constexpr std::array<LanguageInfo, Localization::kLanguageCount> kLanguages{{
     {Language::English, "en", "English"},
@@ -27,6 +35,49 @@ constexpr char kNumberMark = '#';
 
 // The longest saved choice we read: a code and a line end, with room for stray spaces.
 constexpr std::size_t kChoiceMaxBytes = 32;
+
+// A string file is a flat object of short texts; anything deeper is not ours, and nlohmann
+// parses very deep nesting only to crash later while copying it.
+constexpr std::size_t kMaxStringFileBytes = 256 * 1024;
+
+struct TooDeep : std::runtime_error {
+  TooDeep() : std::runtime_error("nested deeper than a flat object of texts") {}
+};
+
+bool readStringFile(const std::string& path, json& out, std::string& why) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = std::strerror(errno);
+    return false;
+  }
+  std::string text;
+  text.resize(kMaxStringFileBytes + 1);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxStringFileBytes) {
+    why = fmt::format("larger than {} bytes", kMaxStringFileBytes);
+    return false;
+  }
+  try {
+    out = json::parse(text, [](int depth, json::parse_event_t, json&) {
+      if (depth > 1) throw TooDeep();
+      return true;
+    });
+  } catch (const std::exception& e) {
+    why = fmt::format("not valid JSON ({})", e.what());
+    return false;
+  }
+  if (!out.is_object()) {
+    why = "not a JSON object";
+    return false;
+  }
+  for (const auto& [key, value] : out.items())
+    if (!value.is_string()) {
+      why = fmt::format("\"{}\" is not a text", key);
+      return false;
+    }
+  return true;
+}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -51,197 +102,95 @@ std::span<const LanguageInfo, Localization::kLanguageCount> Localization::langua
 
 const LanguageInfo& Localization::info(Language language) { return kLanguages[static_cast<std::size_t>(language)]; }
 
-// Every text the screens show, grouped by screen, with Spanish, French and German. Names of
-// things (the game, the quads, "Nitro", "Joystick") are the same everywhere and have no row.
-std::span<const Localization::Entry> Localization::table() {
-  static constexpr Entry kTable[] = {
-      // Main menu and its top bar.
-      {"TAP HERE", {"TOCA AQUÍ", "APPUIE ICI", "HIER TIPPEN"}},
-      {"MORE GAMES", {"MÁS JUEGOS", "PLUS DE JEUX", "MEHR SPIELE"}},
-      {"HOT GAME", {"NOVEDAD", "À LA UNE", "TOP-SPIEL"}},
-      {"PLAY", {"JUGAR", "JOUER", "SPIELEN"}},
-      {"GARAGE", {"GARAJE", "GARAGE", "GARAGE"}},
-      {"SETTINGS", {"AJUSTES", "RÉGLAGES", "OPTIONEN"}},
-      {"RATE US", {"VALÓRANOS", "NOTEZ-NOUS", "BEWERTEN"}},
-      {"PRIVACY", {"PRIVACIDAD", "VIE PRIVÉE", "DATENSCHUTZ"}},
-      {"EXIT", {"SALIR", "QUITTER", "BEENDEN"}},
-      // Garage.
-      {"Speed", {"Velocidad", "Vitesse", "Tempo"}},
-      {"Acceleration", {"Aceleración", "Accélération", "Beschleunigung"}},
-      {"Grip", {"Agarre", "Adhérence", "Haftung"}},
-      {"SELECT", {"ELEGIR", "CHOISIR", "WÄHLEN"}},
-      {"Buy", {"Comprar", "Acheter", "Kaufen"}},
-      {"Buy in # coins", {"Comprar por # monedas", "Acheter pour # pièces", "Für # Münzen kaufen"}},
-      {"Not Enough Coins! Buy in # coins",
-       {"¡No tienes monedas suficientes! Comprar por # monedas", "Pas assez de pièces\u00A0! Acheter pour # pièces",
-        "Nicht genug Münzen! Für # Münzen kaufen"}},
-      {"BACK", {"VOLVER", "RETOUR", "ZURÜCK"}},
-      // Settings and language.
-      {"Music", {"Música", "Musique", "Musik"}},
-      {"Sound", {"Sonido", "Son", "Ton"}},
-      {"ON", {"SÍ", "OUI", "AN"}},
-      {"OFF", {"NO", "NON", "AUS"}},
-      {"Graphics", {"Gráficos", "Graphismes", "Grafik"}},
-      {"Too Low", {"Mínima", "Minimale", "Minimal"}},
-      {"Low", {"Baja", "Basse", "Niedrig"}},
-      {"Medium", {"Media", "Moyenne", "Mittel"}},
-      {"High", {"Alta", "Haute", "Hoch"}},
-      {"Rider name", {"Nombre del piloto", "Nom du pilote", "Fahrername"}},
-      {"Your rider name", {"Tu nombre de piloto", "Ton nom de pilote", "Dein Fahrername"}},
-      {"Controls", {"Controles", "Commandes", "Steuerung"}},
-      {"Buttons", {"Botones", "Boutons", "Tasten"}},
-      {"Tilt", {"Inclinar", "Inclinaison", "Neigen"}},
-      {"Wheel", {"Volante", "Volant", "Lenkrad"}},
-      {"Show banner", {"Ver banner", "Voir bannière", "Banner zeigen"}},
-      {"Hide banner", {"Ocultar banner", "Cacher bannière", "Banner aus"}},
-      {"Language", {"Idioma", "Langue", "Sprache"}},
-      {"Online features", {"Funciones en línea", "Fonctions en ligne", "Online-Funktionen"}},
-      {"Progress cannot be saved on this device. Play on: this session lasts until the game closes.",
-       {"El progreso no se puede guardar en este dispositivo. Sigue jugando: esta sesión dura hasta que se cierre el "
-        "juego.",
-        "La progression ne peut pas être enregistrée sur cet appareil. Continue : cette session dure jusqu'à la "
-        "fermeture du jeu.",
-        "Der Fortschritt kann auf diesem Gerät nicht gespeichert werden. Spiel weiter: diese Sitzung gilt, bis das "
-        "Spiel schließt."}},
-      {"Saving has stopped: the disk refused to write. The game keeps trying; what is not saved is lost when it "
-       "closes.",
-       {"El guardado se ha detenido: el disco rechazó la escritura. El juego lo sigue intentando; lo que no se guarde "
-        "se pierde al cerrarlo.",
-        "L'enregistrement s'est arrêté : le disque a refusé l'écriture. Le jeu réessaie ; ce qui n'est pas "
-        "enregistré est perdu à la fermeture.",
-        "Das Speichern ist gestoppt: der Datenträger hat das Schreiben verweigert. Das Spiel versucht es weiter; was "
-        "nicht gespeichert ist, geht beim Schließen verloren."}},
-      {"DONE", {"LISTO", "TERMINÉ", "FERTIG"}},
-      {"LANGUAGE", {"IDIOMA", "LANGUE", "SPRACHE"}},
-      // Level select.
-      {"SELECT LEVEL", {"ELIGE NIVEL", "CHOISIS UN NIVEAU", "LEVEL WÄHLEN"}},
-      {"OPEN", {"ABIERTOS", "OUVERTS", "OFFEN"}},
-      {"LEVEL", {"NIVEL", "NIVEAU", "LEVEL"}},
-      {"CLASSIC RACE", {"CARRERA CLÁSICA", "COURSE CLASSIQUE", "KLASSISCHES RENNEN"}},
-      {"Beat four riders to the line. Lose after 5 minutes.",
-       {"Gana a cuatro pilotos hasta la meta. Pierdes a los 5 minutos.",
-        "Bats quatre pilotes jusqu'à l'arrivée. Perdu après 5 minutes.",
-        "Schlag vier Fahrer bis ins Ziel. Nach 5 Minuten verloren."}},
-      {"TIME TRIAL", {"CONTRARRELOJ", "CONTRE-LA-MONTRE", "ZEITFAHREN"}},
-      {"90 seconds on the clock. Cross the line first.",
-       {"90 segundos en el reloj. Cruza la meta el primero.", "90 secondes au chrono. Franchis la ligne en premier.",
-        "90 Sekunden auf der Uhr. Komm als Erster ins Ziel."}},
-      {"ONE VS ONE", {"UNO CONTRA UNO", "UN CONTRE UN", "EINS GEGEN EINS"}},
-      {"You against one rival. First across wins.",
-       {"Tú contra un rival. Gana quien llegue primero.", "Toi contre un rival. Le premier arrivé gagne.",
-        "Du gegen einen Rivalen. Wer zuerst ankommt, gewinnt."}},
-      {"ELIMINATION", {"ELIMINACIÓN", "ÉLIMINATION", "ELIMINIERUNG"}},
-      {"No finish line: lead when the 90 s run out.",
-       {"Sin meta: ve en cabeza al acabar los 90 s.", "Pas d'arrivée\u00A0: sois en tête au bout des 90 s.",
-        "Kein Ziel: Führe, wenn die 90 s ablaufen."}},
-      {"# RIDERS", {"# PILOTOS", "# PILOTES", "# FAHRER"}},
-      {"1st", {"1.º", "1er", "1."}},
-      {"2nd", {"2.º", "2e", "2."}},
-      {"3rd", {"3.º", "3e", "3."}},
-      {"4th", {"4.º", "4e", "4."}},
-      {"5th", {"5.º", "5e", "5."}},
-      {"UNLOCK NEXT  #", {"ABRIR SIGUIENTE  #", "DÉBLOQUER LE SUIVANT  #", "NÄCHSTES FREISCHALTEN  #"}},
-      {"START RACE", {"EMPEZAR", "DÉPART", "STARTEN"}},
-      // Quit card (menu and results).
-      {"LEAVE THE DUST?", {"¿DEJAR LA PISTA?", "QUITTER LA PISTE\u00A0?", "PISTE VERLASSEN?"}},
-      {"QUIT", {"SALIR", "QUITTER", "BEENDEN"}},
-      {"RIDE ON", {"SEGUIR", "RESTER", "WEITER"}},
-      {"STAY", {"QUEDARME", "RESTER", "BLEIBEN"}},
-      // Race: HUD, start, results banners, pause.
-      {"CHECKPOINT", {"CONTROL", "CONTRÔLE", "CHECKPOINT"}},
-      {"POSITION", {"POSICIÓN", "POSITION", "PLATZ"}},
-      {"RIVAL #", {"RIVAL #", "RIVAL #", "RIVALE #"}},
-      {"LOOK (B)", {"ATRÁS (B)", "ARRIÈRE (B)", "RÜCKBLICK (B)"}},
-      {"YOU WIN!", {"¡GANASTE!", "GAGNÉ\u00A0!", "GEWONNEN!"}},
-      {"First across the line", {"Primero en cruzar la meta", "Premier à franchir la ligne", "Als Erster im Ziel"}},
-      {"RACE LOST", {"PERDISTE", "PERDU\u00A0!", "VERLOREN"}},
-      {"Only first place wins", {"Solo gana el primer puesto", "Seule la 1re place gagne", "Nur Platz 1 gewinnt"}},
-      {"TIME UP!", {"¡SIN TIEMPO!", "TEMPS ÉCOULÉ\u00A0!", "ZEIT UM!"}},
-      {"RETRY", {"REPETIR", "REJOUER", "NOCHMAL"}},
-      {"READY", {"PREPARADOS", "PRÊTS", "BEREIT"}},
-      {"GO!", {"¡YA!", "PARTEZ\u00A0!", "LOS!"}},
-      {"HOW TO RACE", {"CÓMO CORRER", "COMMENT COURIR", "SO FÄHRST DU"}},
-      {"Gas and brake on the right, steer on the left",
-       {"Gas y freno a la derecha, dirección a la izquierda", "Gaz et frein à droite, direction à gauche",
-        "Gas und Bremse rechts, Lenken links"}},
-      {"Hold NITRO for a burst of speed",
-       {"Mantén NITRO para un acelerón", "Maintiens NITRO pour un coup de vitesse",
-        "Halte NITRO für einen Temposchub"}},
-      {"Drive through coins to collect them",
-       {"Pasa por las monedas para recogerlas", "Roule sur les pièces pour les ramasser",
-        "Fahr durch Münzen, um sie zu sammeln"}},
-      {"Only first place wins the race",
-       {"Solo el primer puesto gana la carrera", "Seule la première place gagne la course",
-        "Nur der erste Platz gewinnt das Rennen"}},
-      {"Keys: arrows or WASD, Shift nitro, Space drift, B look back, Esc pause",
-       {"Teclas: flechas o WASD, Mayús nitro, Espacio derrape, B mirar atrás, Esc pausa",
-        "Touches\u00A0: flèches ou WASD, Maj nitro, Espace dérapage, B regard arrière, Échap pause",
-        "Tasten: Pfeile oder WASD, Umschalt Nitro, Leertaste Drift, B Rückblick, Esc Pause"}},
-      {"Mouse: hold the controls on screen; the right button is the gas",
-       {"Ratón: mantén los controles de la pantalla; el botón derecho es el gas",
-        "Souris\u00A0: maintiens les commandes à l'écran\u00A0; le bouton droit est le gaz",
-        "Maus: Bildschirmtasten halten; die rechte Maustaste ist Gas"}},
-      {"Pad: stick steers, triggers gas and brake, A drift, X nitro, Y look back",
-       {"Mando: stick para girar, gatillos gas y freno, A derrape, X nitro, Y mirar atrás",
-        "Manette\u00A0: stick pour tourner, gâchettes gaz et frein, A dérapage, X nitro, Y regard arrière",
-        "Pad: Stick lenkt, Trigger Gas und Bremse, A Drift, X Nitro, Y Rückblick"}},
-      {"GO (Enter)", {"¡YA! (Intro)", "PARTEZ (Entrée)", "LOS (Enter)"}},
-      {"PAUSED", {"PAUSA", "PAUSE", "PAUSE"}},
-      {"RESUME", {"SEGUIR", "REPRENDRE", "WEITER"}},
-      {"Enter resumes", {"Intro para seguir", "Entrée pour reprendre", "Enter: weiter"}},
-      {"RESTART", {"REINICIAR", "RECOMMENCER", "NEUSTART"}},
-      {"MENU", {"MENÚ", "MENU", "MENÜ"}},
-      {"LOADING...", {"CARGANDO...", "CHARGEMENT...", "LADEN..."}},
-      // On-screen controls and their scheme names.
-      {"DRIFT", {"DERRAPE", "DÉRAPER", "DRIFT"}},
-      {"BRAKE", {"FRENO", "FREIN", "BREMSE"}},
-      {"GAS", {"GAS", "GAZ", "GAS"}},
-      {"< GAS - TILT TO STEER >",
-       {"< GAS - INCLINA PARA GIRAR >", "< GAZ - INCLINE POUR TOURNER >", "< GAS - NEIGEN ZUM LENKEN >"}},
-      {"BUTTONS", {"BOTONES", "BOUTONS", "TASTEN"}},
-      {"TILT", {"INCLINAR", "INCLINER", "NEIGEN"}},
-      {"WHEEL", {"VOLANTE", "VOLANT", "LENKRAD"}},
-      {"STICK", {"PALANCA", "STICK", "STICK"}},
-      // Results.
-      {"YOUR PLACE", {"TU PUESTO", "TA PLACE", "DEIN PLATZ"}},
-      {"Time", {"Tiempo", "Temps", "Zeit"}},
-      {"Drift", {"Derrape", "Dérapage", "Drift"}},
-      {"TOTAL", {"TOTAL", "TOTAL", "GESAMT"}},
-      {"STANDINGS", {"CLASIFICACIÓN", "CLASSEMENT", "WERTUNG"}},
-      {"SKIP  #", {"SALTAR  #", "PASSER  #", "ÜBERSPRINGEN  #"}},
-      {"DOUBLE COINS", {"MONEDAS x2", "PIÈCES x2", "MÜNZEN x2"}},
-      {"Ads", {"Anuncios", "Pubs", "Werbung"}},
-      {"Counting your coins", {"Contando tus monedas", "On compte tes pièces", "Deine Münzen werden gezählt"}},
-      {"You", {"Tú", "Toi", "Du"}},
-      {"PLAYER #", {"JUGADOR #", "JOUEUR #", "SPIELER #"}},
-      // The ad networks' own card and banners.
-      {"AD", {"AD", "PUB", "AD"}},
-      {"Sponsored", {"Patrocinado", "Sponsorisé", "Gesponsert"}},
-      {"Advertisement", {"Publicidad", "Publicité", "Werbung"}},
-      {"First ad network", {"Primera red de anuncios", "Premier réseau publicitaire", "Erstes Werbenetzwerk"}},
-      {"Second ad network", {"Segunda red de anuncios", "Second réseau publicitaire", "Zweites Werbenetzwerk"}},
-      {"TEST AD", {"ANUNCIO DE PRUEBA", "PUB DE TEST", "TESTANZEIGE"}},
-      {"Close the ad to go back to the game",
-       {"Cierra el anuncio para volver al juego", "Ferme la pub pour revenir au jeu",
-        "Schließe die Werbung, um zum Spiel zurückzukehren"}},
-  };
-  return kTable;
+std::string Localization::shippedStrings() { return assetPath("strings"); }
+
+Localization::Localization(std::string dataDir, const std::string& stringsDir) : dataDir_(std::move(dataDir)) {
+  loadStrings(stringsDir);
+  load();
 }
 
-Localization::Localization(std::string dataDir) : dataDir_(std::move(dataDir)) {
-  const auto rows = table();
-  sorted_.reserve(rows.size());
-  for (const Entry& e : rows) sorted_.push_back(&e);
-  std::sort(sorted_.begin(), sorted_.end(), [](const Entry* a, const Entry* b) { return a->english < b->english; });
-  load();
+// One file per language, "<code>.json": a flat object from each English text the screens show
+// to the language's text. English names the texts; a language file that cannot be read shows all
+// of them in English, and one that lacks a text shows that one in English, each said once.
+void Localization::loadStrings(const std::string& dir) {
+  std::array<json, kLanguageCount> files;
+  std::array<bool, kLanguageCount> usable{};
+  for (const LanguageInfo& l : kLanguages) {
+    const std::string path = fmt::format("{}/{}.json", dir, l.code);
+    std::string why;
+    json& file = files[static_cast<std::size_t>(l.language)];
+    usable[static_cast<std::size_t>(l.language)] = readStringFile(path, file, why);
+    if (!usable[static_cast<std::size_t>(l.language)]) {
+      if (l.language == Language::English) Log::error("strings {}: {}; no text is translated", path, why);
+      else Log::error("strings {}: {}; {} texts show in English", path, why, l.displayName);
+      file = json::object();
+    }
+  }
+  const json& english = files[0];
+
+  // Every text lands in one pool, NUL-terminated for ImGui's C-string calls; rows point into it
+  // once it is complete, so a lookup reads and never allocates.
+  struct Span {
+    std::size_t at, size;
+  };
+  struct RowSpans {
+    Span english;
+    std::array<Span, kLanguageCount> text;
+  };
+  auto add = [this](const std::string& text) {
+    const Span span{pool_.size(), text.size()};
+    pool_ += text;
+    pool_ += '\0';
+    return span;
+  };
+  std::vector<RowSpans> spans;
+  spans.reserve(english.size());
+  for (const auto& [key, value] : english.items()) {
+    RowSpans r;
+    r.english = add(key);
+    r.text.fill(r.english);
+    spans.push_back(r);
+  }
+  for (const LanguageInfo& l : kLanguages) {
+    // A file that could not be read has said so already.
+    if (l.language == Language::English || !usable[0] || !usable[static_cast<std::size_t>(l.language)]) continue;
+    const json& file = files[static_cast<std::size_t>(l.language)];
+    std::size_t missing = 0, extra = 0;
+    std::string firstMissing, firstExtra;
+    std::size_t k = 0;
+    for (const auto& [key, value] : english.items()) {
+      auto it = file.find(key);
+      if (it != file.end()) spans[k].text[static_cast<std::size_t>(l.language)] = add(it->get<std::string>());
+      else if (missing++ == 0) firstMissing = key;
+      ++k;
+    }
+    for (const auto& [key, value] : file.items())
+      if (!english.contains(key) && extra++ == 0) firstExtra = key;
+    if (missing)
+      Log::error("strings {}/{}.json: {} text(s) of English missing (first \"{}\"); they show in English", dir, l.code,
+                 missing, firstMissing);
+    if (extra)
+      Log::error("strings {}/{}.json: {} text(s) English does not have (first \"{}\"); never shown", dir, l.code,
+                 extra, firstExtra);
+  }
+
+  auto view = [this](Span s) { return std::string_view(pool_.data() + s.at, s.size); };
+  rows_.reserve(spans.size());
+  for (const RowSpans& r : spans) {
+    Entry e;
+    e.english = view(r.english);
+    for (std::size_t k = 0; k < kLanguageCount; ++k) e.text[k] = view(r.text[k]);
+    rows_.push_back(e);
+  }
+  std::sort(rows_.begin(), rows_.end(), [](const Entry& a, const Entry& b) { return a.english < b.english; });
 }
 
 std::string Localization::choicePath(const std::string& dataDir) { return dataDir + "/language"; }
 
 const Localization::Entry* Localization::find(std::string_view english) const {
-  auto it = std::lower_bound(sorted_.begin(), sorted_.end(), english,
-                             [](const Entry* e, std::string_view key) { return e->english < key; });
-  return it != sorted_.end() && (*it)->english == english ? *it : nullptr;
+  auto it = std::lower_bound(rows_.begin(), rows_.end(), english,
+                             [](const Entry& e, std::string_view key) { return e.english < key; });
+  return it != rows_.end() && it->english == english ? &*it : nullptr;
 }
 
 const Localization::Entry* Localization::findFramed(std::string_view english, std::string_view& number,
@@ -269,7 +218,7 @@ const Localization::Entry* Localization::findFramed(std::string_view english, st
 }
 
 std::string_view Localization::pick(const Entry& e) const {
-  return current_ == Language::English ? e.english : e.translated[static_cast<std::size_t>(current_) - 1];
+  return e.text[static_cast<std::size_t>(current_)];
 }
 
 bool Localization::known(std::string_view english) const {

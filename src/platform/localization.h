@@ -26,8 +26,15 @@ class Localization {
 public:
   static constexpr std::size_t kLanguageCount = 4;
 
-  // `dataDir` empty: the choice lives for this process only.
-  explicit Localization(std::string dataDir = {});
+  // `dataDir` empty: the choice lives for this process only. The texts are read once, here,
+  // from `stringsDir` (one "<code>.json" per language).
+  explicit Localization(std::string dataDir = {}, const std::string& stringsDir = shippedStrings());
+  // The rows point into the object's own pool.
+  Localization(const Localization&) = delete;
+  Localization& operator=(const Localization&) = delete;
+
+  // The folder of the string files the game ships with.
+  static std::string shippedStrings();
 
   static std::span<const LanguageInfo, kLanguageCount> languages();
   static const LanguageInfo& info(Language language);
@@ -38,7 +45,7 @@ public:
   void choose(Language language);
 
   // The current language's text for an English one; anything we have no text for (numbers,
-  // riders' names, coin counts) comes back unchanged. The view points into static tables or at
+  // riders' names, coin counts) comes back unchanged. The view points into the loaded texts or at
   // the input, so its data() is NUL-terminated whenever the input's is.
   std::string_view translate(std::string_view english) const;
   // As above, and also texts the game assembles around one number ("Buy in 25,000 coins"):
@@ -46,8 +53,8 @@ public:
   // result that would not fit comes back in English. Never allocates.
   std::string_view translate(std::string_view english, std::span<char> scratch) const;
 
-  // Whether a text, or its frame around one number, has a row in the tables (a row may keep
-  // the English word where a language shares it).
+  // Whether a text, or its frame around one number, has a row in the string files (a row may
+  // keep the English word where a language shares it).
   bool known(std::string_view english) const;
 
   // "<dataDir>/language".
@@ -56,9 +63,9 @@ public:
 private:
   struct Entry {
     std::string_view english;
-    std::array<std::string_view, kLanguageCount - 1> translated;  // es, fr, de
+    std::array<std::string_view, kLanguageCount> text;  // by Language
   };
-  static std::span<const Entry> table();
+  void loadStrings(const std::string& dir);
   const Entry* find(std::string_view english) const;
   // The row of a text with exactly one number in it, the number's place written as '#'.
   const Entry* findFramed(std::string_view english, std::string_view& number, std::size_t& at) const;
@@ -68,7 +75,8 @@ private:
 
   std::string dataDir_;
   Language current_ = Language::English;
-  std::vector<const Entry*> sorted_;  // built once; lookups only read it
+  std::string pool_;          // every text, filled once at construction
+  std::vector<Entry> rows_;   // sorted by English; lookups only read it
   mutable bool saveFailureLogged_ = false;
 };
 

@@ -1,8 +1,6 @@
 #include "race/driven_vehicle.h"
 
 #include "engine/object.h"
-#include "opponents/kadrel_ai.h"
-#include "opponents/player_position.h"
 #include "vehicle/ai_driver.h"
 #include "vehicle/chase_camera.h"
 #include "vehicle/vehicle_controller.h"
@@ -22,7 +20,7 @@ void DrivenVehicle::awake() {
       break;
     }
   if (driven_) {
-    if (auto* tracker = driven_->get<Kadrel_AI>(); tracker && positions) positions->player1 = tracker;
+    if (onDriven) onDriven(*driven_);
     if (camera) {
       camera->target = driven_;
       // Start behind the vehicle rather than swing in from wherever the camera was made.

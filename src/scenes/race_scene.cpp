@@ -26,11 +26,14 @@
 #include "race/race_outcome.h"
 #include "race/rival_rows.h"
 #include "race/spawn_truck.h"
+#include "results/drift_hook.h"
+#include "results/nitro_hook.h"
 #include "scenes/ui_kit.h"
 #include "scenes/world/race_world.h"
 #include "vehicle/ai_driver.h"
 #include "vehicle/chase_camera.h"
 #include "vehicle/mobile_controls.h"
+#include "vehicle/skidmark_manager.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_tunings.h"
 
@@ -121,6 +124,7 @@ Quad quadBike(Scene& s, std::string name, std::string tag, const VehicleTuning& 
   engineAud.playOnAwake = true;
   engineAud.volume = 0.55f;
   vc.engineSound = &engineAud;
+  o.add<NitroHook>();
   auto& driver = o.add<AiDriver>();
   auto& tracker = o.add<Kadrel_AI>();
   return {&o, &vc, &driver, &tracker};
@@ -142,6 +146,8 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   const SkyMaterial& skyNight = scene.createSky(SkyMaterial{"SkyboxNight", true, {0.01f, 0.02f, 0.06f},
                                                             {0.07f, 0.09f, 0.18f}, {0.05f, 0.06f, 0.11f}});
   scene.renderSettings.skybox = &skySunny;
+  // Made here rather than by the first wheel, so that the drift counter sits on it.
+  SkidmarkManager::of(scene).object().add<DriftHook>();
 
   // --- The race controller (first to wake) -------------------------------------------------
   SceneObject& controllerObj = scene.create(race_objects::kController);
@@ -462,7 +468,7 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
 
   auto& driven = scene.create("DrivenVehicle").add<DrivenVehicle>();
   driven.vehicles = truckObjects;
-  driven.positions = &positions;
+  driven.onDriven = [&positions](SceneObject& vehicle) { positions.player1 = vehicle.get<Kadrel_AI>(); };
   driven.camera = &chase;
   driven.autopilot = services.autopilot;
 

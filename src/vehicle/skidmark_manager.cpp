@@ -2,10 +2,9 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/scene.h"
-#include "state/keys.h"
+#include "vehicle/vehicle_events.h"
 
 namespace dr {
 
@@ -29,8 +28,7 @@ int SkidmarkManager::addSkidMark(const glm::vec3& pointWS, const glm::vec3& norm
     head_ = (head_ + 1) % kMaxSegments;
     if (count_ < kMaxSegments) ++count_;
     ++written_;
-    ++i;
-    engine().prefs().setInt(keys::skid, i);
+    if (auto* listener = object().get<SkidSegmentListener>()) listener->skidSegmentAdded(*this);
   }
   return id;
 }

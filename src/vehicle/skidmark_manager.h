@@ -1,11 +1,11 @@
 #pragma once
 // One per race scene, shared by every wheel of every vehicle: it keeps the skid-mark segments
-// for drawing in a bounded ring and counts each segment added into "skid" (the game's drift
-// counter).
+// for drawing in a bounded ring and tells the SkidSegmentListener on its object of each segment
+// added (the game counts them).
 #include <glm/glm.hpp>
 
 #include <array>
-#include <cstdint>
+#include <cstddef>
 
 #include "engine/component.h"
 
@@ -31,8 +31,6 @@ public:
   // A wheel asks for a mark point; `lastIndex` is that wheel's previous mark (-1 for none).
   // Returns the index to pass next time; a rejected point returns lastIndex unchanged.
   int addSkidMark(const glm::vec3& pointWS, const glm::vec3& normalWS, float intensity, int lastIndex);
-
-  int32_t i = 0;  // segments added in this race
 
   std::size_t segmentCount() const;
   const SkidSegment& segment(std::size_t k) const;  // oldest first

@@ -10,9 +10,8 @@
 #include "engine/object.h"
 #include "physics/colliders.h"
 #include "physics/physics_world.h"
-#include "state/keys.h"
-#include "vehicle/nitro_effect_flag.h"
 #include "vehicle/skidmark_manager.h"
+#include "vehicle/vehicle_events.h"
 
 namespace dr {
 
@@ -175,21 +174,16 @@ void VehicleController::teleport(const glm::vec3& positionWS, const glm::quat& r
 void VehicleController::nitroStep(float dtS) {
   Impl& m = *impl_;
   const bool isNitroStep = canControl && controls.boost > 1.5f && nitroReserve > 5.0f;
-  auto* flag = object().get<NitroEffectFlag>();
+  bool burstStarted = false;
   if (isNitroStep) {
     nitroReserve = std::max(0.0f, nitroReserve - tuning.nitroDrainPerS * dtS);
     m.refillWaitS = tuning.nitroRefillDelayS;
-    const bool soundPlaying = nitroSound ? nitroSound->isPlaying() : nitroBurning_;
-    if (!soundPlaying) {
-      if (nitroSound) {
-        nitroSound->loop = true;
-        nitroSound->play();
-      }
-      ++i;
-      engine().prefs().setInt(keys::nos, i);
+    burstStarted = !(nitroSound ? nitroSound->isPlaying() : nitroBurning_);
+    if (burstStarted && nitroSound) {
+      nitroSound->loop = true;
+      nitroSound->play();
     }
     nitroBurning_ = true;
-    if (flag) flag->EffectStart = true;
   } else {
     if (nitroSound && nitroSound->isPlaying()) nitroSound->stop();
     nitroBurning_ = false;
@@ -197,8 +191,8 @@ void VehicleController::nitroStep(float dtS) {
       m.refillWaitS -= dtS;
     else
       nitroReserve = std::min(tuning.nitroReserveMax, nitroReserve + tuning.nitroRefillPerS * dtS);
-    if (flag) flag->EffectStart = false;
   }
+  if (auto* listener = object().get<NitroStepListener>()) listener->nitroRoutineRan(*this, isNitroStep, burstStarted);
 }
 
 void VehicleController::fixedUpdate() {

@@ -1,12 +1,11 @@
 #pragma once
 // A quad bike on Bullet's raycast vehicle: four wheels with suspension, engine, brakes,
 // steering, handbrake and nitro. The game relies on canControl, the front-left wheel's local
-// position, the nitro routine (which counts bursts into "nos" and drives NitroEffectFlag) and
-// the controls written by whoever drives it.
+// position, the nitro routine (which tells the NitroStepListener on the vehicle's object of each
+// run) and the controls written by whoever drives it.
 #include <glm/glm.hpp>
 
 #include <array>
-#include <cstdint>
 #include <memory>
 
 #include "engine/component.h"
@@ -60,8 +59,6 @@ public:
   VehicleTuning tuning;
   bool canControl = false;
   VehicleControls controls;
-  // Nitro bursts started by this vehicle (the game's nitro counter).
-  int32_t i = 0;
   float nitroReserve = 100.0f;
   AudioSource* nitroSound = nullptr;
   AudioSource* engineSound = nullptr;

@@ -10,7 +10,6 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene.h"
-#include "vehicle/nitro_effect_flag.h"
 #include "vehicle/skidmark_manager.h"
 #include "vehicle/vehicle_controller.h"
 #include "view/shaders.h"
@@ -423,6 +422,13 @@ void SceneRenderer::collect(Scene& scene, const glm::vec3& /*unused*/, float tim
         glm::vec3 f = o.forward();
         b = glm::rotate(b, std::atan2(f.x, f.z), glm::vec3(0, 1, 0));
         blobs_.push_back(glm::scale(b, glm::vec3(0.9f, 1.0f, 1.3f)));
+        if (v->burningNitro()) {
+          float flicker = 0.8f + 0.25f * std::sin(timeS * 53.0f) + 0.1f * std::sin(timeS * 31.0f);
+          for (float sx : {-0.12f, 0.2f}) {
+            glm::mat4 m = glm::translate(world, glm::vec3(sx, 0.6f, -0.85f));
+            flames_.push_back(glm::scale(m, glm::vec3(1.0f, 1.0f, 0.9f * flicker)));
+          }
+        }
       } else if (auto* l = dynamic_cast<Light*>(c)) {
         if (!l->enabled) continue;
         if (l->kind == LightKind::Directional) {
@@ -434,15 +440,6 @@ void SceneRenderer::collect(Scene& scene, const glm::vec3& /*unused*/, float tim
         }
       } else if (auto* cam = dynamic_cast<Camera*>(c)) {
         if (cam->enabled && (!camera_ || cam->depth > camera_->depth)) camera_ = cam;
-      } else if (auto* n = dynamic_cast<NitroEffectFlag*>(c)) {
-        if (!n->EffectStart) continue;
-        const VehicleController* v = vehicleOf(&o);
-        const SceneObject& host = v ? v->object() : o;
-        float flicker = 0.8f + 0.25f * std::sin(timeS * 53.0f) + 0.1f * std::sin(timeS * 31.0f);
-        for (float sx : {-0.12f, 0.2f}) {
-          glm::mat4 m = glm::translate(host.worldMatrix(), glm::vec3(sx, 0.6f, -0.85f));
-          flames_.push_back(glm::scale(m, glm::vec3(1.0f, 1.0f, 0.9f * flicker)));
-        }
       } else if (auto* s = dynamic_cast<SkidmarkManager*>(c)) {
         skids_ = s;
       }

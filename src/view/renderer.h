@@ -24,7 +24,6 @@ namespace dr {
 class Scene;
 class SceneObject;
 class VehicleController;
-class NitroEffectFlag;
 class SkidmarkManager;
 
 struct RenderStats {

@@ -6,10 +6,10 @@
 #include <cfloat>
 #include <cstring>
 
+#include "engine/ad_overlay.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/scene.h"
-#include "platform/ads/ad_overlay.h"
 #include "vehicle/mobile_controls.h"
 #include "view/control_widgets.h"
 #include "view/icons.h"
@@ -241,16 +241,18 @@ void UiDrawer::drawLabel(ImDrawList* dl, TextLabel& t, ImVec2 a, ImVec2 b) {
 
 void UiDrawer::drawButton(ImDrawList* dl, Button& btn, ImVec2 a, ImVec2 b, bool interactive,
                           std::span<const glm::vec2> pointers) {
-  ImGui::SetCursorScreenPos(a);
-  const bool covered = pointerTarget_ != &btn;
-  if (covered) ImGui::BeginDisabled();
-  // Pressed and released inside: InvisibleButton reports the click on release.
-  bool released = ImGui::InvisibleButton("##b", ImVec2(std::max(1.0f, b.x - a.x), std::max(1.0f, b.y - a.y)));
-  bool hovered = ImGui::IsItemHovered();
-  bool active = ImGui::IsItemActive();
-  if (covered) ImGui::EndDisabled();
+  // Only the widget on top under the pointer becomes an ImGui item: a disabled item would still
+  // claim the hover and keep the button drawn over it (a card's) from being clicked.
+  bool released = false, hovered = false, active = false;
+  if (pointerTarget_ == &btn) {
+    ImGui::SetCursorScreenPos(a);
+    // Pressed and released inside: InvisibleButton reports the click on release.
+    released = ImGui::InvisibleButton("##b", ImVec2(std::max(1.0f, b.x - a.x), std::max(1.0f, b.y - a.y)));
+    hovered = ImGui::IsItemHovered();
+    active = ImGui::IsItemActive();
+  }
   bool usable = interactive && btn.interactable;
-  if (released && usable && !covered) engine_.click(btn.object());
+  if (released && usable) engine_.queuePointer(PointerEventKind::Click, btn.object());
 
   bool hold = btn.holdable || !btn.onDown.empty() || !btn.onUp.empty();
   if (hold && usable) {
@@ -258,10 +260,8 @@ void UiDrawer::drawButton(ImDrawList* dl, Button& btn, ImVec2 a, ImVec2 b, bool 
                                [&](glm::vec2 p) { return inside(p, a, b) && topmostAt(p) == &btn; });
     if (pressed) {
       heldNow_.push_back(&btn);
-      if (!btn.held) {
-        btn.held = true;
-        callAll(btn.onDown);
-      }
+      // Until the engine delivers it at the top of the next frame; one it refused is asked again.
+      if (!btn.held) engine_.queuePointer(PointerEventKind::Press, btn.object());
     }
   }
 
@@ -286,14 +286,16 @@ void UiDrawer::drawButton(ImDrawList* dl, Button& btn, ImVec2 a, ImVec2 b, bool 
 }
 
 void UiDrawer::drawSlider(ImDrawList* dl, Slider& s, ImVec2 a, ImVec2 b, bool interactive) {
-  ImGui::SetCursorScreenPos(a);
-  const bool covered = pointerTarget_ != &s;
-  if (covered) ImGui::BeginDisabled();
-  ImGui::InvisibleButton("##s", ImVec2(std::max(1.0f, b.x - a.x), std::max(1.0f, b.y - a.y)));
-  if (covered) ImGui::EndDisabled();
+  // As for buttons: only the widget on top under the pointer becomes an ImGui item.
+  bool dragging = false;
+  if (pointerTarget_ == &s) {
+    ImGui::SetCursorScreenPos(a);
+    ImGui::InvisibleButton("##s", ImVec2(std::max(1.0f, b.x - a.x), std::max(1.0f, b.y - a.y)));
+    dragging = ImGui::IsItemActive();
+  }
   bool vertical = (b.y - a.y) > (b.x - a.x) * 1.5f;
   float range = s.maxValue - s.minValue;
-  if (interactive && !covered && ImGui::IsItemActive() && range > 0.0f) {
+  if (interactive && dragging && range > 0.0f) {
     ImVec2 m = ImGui::GetIO().MousePos;
     float t = vertical ? (b.y - m.y) / (b.y - a.y) : (m.x - a.x) / (b.x - a.x);
     float v = s.minValue + std::clamp(t, 0.0f, 1.0f) * range;
@@ -357,10 +359,8 @@ void UiDrawer::drawTextField(TextField& f, ImVec2 a, ImVec2 b, bool interactive)
 
 void UiDrawer::releaseStaleHolds() {
   for (Button* b : heldBefore_)
-    if (std::find(heldNow_.begin(), heldNow_.end(), b) == heldNow_.end() && b->held) {
-      b->held = false;
-      callAll(b->onUp);
-    }
+    if (std::find(heldNow_.begin(), heldNow_.end(), b) == heldNow_.end() && b->held)
+      engine_.queuePointer(PointerEventKind::Release, b->object());
   std::swap(heldBefore_, heldNow_);
   heldNow_.clear();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the scene's UI widgets with Dear ImGui in the game's style and feeds the player's
-// pointing back in: clicks through Engine::click, holds through Button::held and its onDown /
-// onUp bindings, slider drags through Slider::setValue, text edits ending through onEndEdit.
+// pointing back in: clicks and the presses and releases of hold controls are queued on the
+// engine, which delivers them at the top of the next frame; slider drags go through
+// Slider::setValue, text edits ending through onEndEdit.
 // Also draws the ad banners and the full-screen ad card, which takes the pointer while open.
 #include <imgui.h>
 

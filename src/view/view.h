@@ -11,8 +11,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/ad_overlay.h"
 #include "engine/engine.h"
-#include "platform/ads/ad_overlay.h"
 #include "view/audio_device.h"
 #include "view/frame_stats.h"
 #include "view/renderer.h"
@@ -71,7 +71,6 @@ public:
   // Window units (mouse coordinates), which the UI layout works in.
   glm::ivec2 windowSize() const;
   const UiLayout& uiLayout() const { return ui_.layout(); }
-  bool audioOpen() const { return audio_.isOpen(); }
 
 private:
   void keepFrame();

@@ -246,6 +246,105 @@ TEST_F(EngineFixture, ClicksReachOnlyActiveInteractableButtons) {
   EXPECT_EQ(clicks, 1);
 }
 
+// Queues a click on a button from inside its update, as a handler of the frame would.
+class MidFrameClicker : public Component {
+public:
+  SceneObject* button = nullptr;
+  void update() override {
+    if (button) engine().queuePointer(PointerEventKind::Click, *button);
+    button = nullptr;
+  }
+};
+
+struct PointerFixture : EngineFixture {
+  SceneObject* a = nullptr;
+  SceneObject* b = nullptr;
+  MidFrameClicker* clicker = nullptr;
+  PointerFixture() {
+    auto button = [this](Scene& s, const std::string& name) {
+      SceneObject& o = s.create(name);
+      auto& btn = o.add<Button>();
+      btn.bind(name + ".click", [this, name] { j.add(name + ".click"); });
+      btn.onDown.push_back({name + ".down", [this, name] { j.add(name + ".down"); }});
+      btn.onUp.push_back({name + ".up", [this, name] { j.add(name + ".up"); }});
+      return &o;
+    };
+    scene("S", [this, button](Scene& s) {
+      s.create("R").add<Recorder>(j);
+      a = button(s, "A");
+      b = button(s, "B");
+      clicker = &s.create("Clicker").add<MidFrameClicker>();
+    });
+    scene("T", [this](Scene& s) { s.create("T").add<Recorder>(j); });
+    engine.loadSceneNow("S");
+    engine.runFrame(kFixedStepS);  // starts done, the accumulator empty
+    j.lines.clear();
+  }
+  void queue(PointerEventKind kind, SceneObject* o) { engine.queuePointer(kind, *o); }
+};
+
+TEST_F(PointerFixture, QueuedClicksReachTheirButtonsInOrderBeforeTheFramesOwnWork) {
+  queue(PointerEventKind::Click, b);
+  queue(PointerEventKind::Click, a);
+  EXPECT_TRUE(j.lines.empty()) << "nothing is clicked between frames";
+  engine.runFrame(0.025f);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"B.click", "A.click", "R.fixed", "R.update", "R.late"}));
+}
+
+TEST_F(PointerFixture, AClickQueuedMidFrameWaitsForTheTopOfTheNextFrame) {
+  clicker->button = a;
+  engine.runFrame(0.025f);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"R.fixed", "R.update", "R.late"}));
+  j.lines.clear();
+  engine.runFrame(0.02f);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"A.click", "R.fixed", "R.update", "R.late"}));
+}
+
+TEST_F(PointerFixture, AButtonFoundHiddenOrShutAtDeliveryIsNotClickedOrPressed) {
+  queue(PointerEventKind::Click, a);
+  queue(PointerEventKind::Press, a);
+  queue(PointerEventKind::Click, b);
+  queue(PointerEventKind::Press, b);
+  a->setActive(false);
+  b->get<Button>()->interactable = false;
+  frames(1);
+  EXPECT_FALSE(j.has("A.click") || j.has("A.down") || j.has("B.click") || j.has("B.down"));
+  EXPECT_FALSE(a->get<Button>()->held || b->get<Button>()->held);
+}
+
+TEST_F(PointerFixture, PressesAndReleasesHoldOnceAndAReleaseAlwaysLetsGo) {
+  queue(PointerEventKind::Press, a);
+  queue(PointerEventKind::Press, a);  // the view asks again until the press is in
+  queue(PointerEventKind::Release, b);  // never held: nothing to let go
+  frames(1);
+  EXPECT_TRUE(a->get<Button>()->held);
+  EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "A.down"), 1);
+  EXPECT_FALSE(j.has("B.up"));
+  j.lines.clear();
+  // Hidden while held: the release still reaches it, so no pedal stays down.
+  a->setActive(false);
+  queue(PointerEventKind::Release, a);
+  frames(1);
+  EXPECT_FALSE(a->get<Button>()->held);
+  EXPECT_EQ(j.lines.front(), "A.up");
+}
+
+TEST_F(PointerFixture, AClickThatLoadsASceneLoadsItThatFrameAndAnEndedSceneDropsItsQueue) {
+  a->get<Button>()->bind("load", [this] { engine.loadScene("T"); });
+  queue(PointerEventKind::Click, a);
+  frames(1);
+  EXPECT_EQ(engine.sceneName(), "T");
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"A.click", "T.awake", "T.start", "T.update", "T.late"}));
+
+  engine.loadSceneNow("S");
+  SceneObject* stale = a;
+  queue(PointerEventKind::Click, stale);
+  engine.loadSceneNow("T");
+  j.lines.clear();
+  frames(1);
+  EXPECT_FALSE(j.has("A.click")) << "the clicked scene has ended";
+}
+
 TEST_F(EngineFixture, FrameDurationIsCappedAndScaledOnce) {
   scene("S", [&](Scene& s) { s.create("A"); });
   engine.loadSceneNow("S");

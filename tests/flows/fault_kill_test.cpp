@@ -114,8 +114,7 @@ std::vector<State> replay(const RunSpec& plan, int* racesLoaded = nullptr) {
   while (!engine.quitRequested()) {
     engine.runFrame(plan.dtS);
     note(engine.prefs());
-    script.runClicks(engine);
-    note(engine.prefs());
+    script.queueClicks(engine);  // they act at the top of the next frame
     if (plan.seconds && engine.unscaledSeconds() >= *plan.seconds) break;
     if (engine.sceneLoads() != loads) {
       loads = engine.sceneLoads();

@@ -63,6 +63,8 @@ struct SchemeCase {
   std::function<void(Race&, float)> turn;
 };
 
+void PrintTo(const SchemeCase& c, std::ostream* os) { *os << c.name; }
+
 const SchemeCase kSchemes[] = {
     {"TouchButtons", 0, 1.0f, [](Race& r, float) { r.hold("RMB/TouchButtons/Gas"); },
      [](Race& r, float s) { r.hold(s > 0 ? "RMB/TouchButtons/Right" : "RMB/TouchButtons/Left"); }},
@@ -127,6 +129,8 @@ struct WholeRaceCase {
   // Gas on or off, steer -1..1.
   std::function<void(Race&, bool, float)> drive;
 };
+
+void PrintTo(const WholeRaceCase& c, std::ostream* os) { *os << c.name; }
 
 const WholeRaceCase kWholeRaces[] = {
     {"Keyboard", 0,

@@ -15,6 +15,8 @@ struct FlowCase {
   int vehicle;
 };
 
+void PrintTo(const FlowCase& c, std::ostream* os) { *os << "level " << c.level << ", vehicle " << c.vehicle; }
+
 class RaceFlow : public ::testing::TestWithParam<FlowCase> {};
 
 TEST_P(RaceFlow, AutopilotRaceEndsInEndingWithTheResultsStored) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
-#include "opponents/racer_table.h"
+#include "state/racer_table.h"
 #include "scenes/race_scene.h"
 #include "state/keys.h"
 #include "state/level_table.h"

@@ -44,6 +44,8 @@ struct LevelCase {
   int vehicle;
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << "level " << c.level << ", vehicle " << c.vehicle; }
+
 class RealRaceLevels : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(RealRaceLevels, TheShownRouteCarriesTheRacers) {
@@ -102,7 +104,8 @@ TEST_P(RealRaceLevels, TheShownRouteCarriesTheRacers) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RealRaceLevels,
                          ::testing::Values(LevelCase{1, 0}, LevelCase{3, 2}, LevelCase{7, 4}, LevelCase{9, 1},
-                                           LevelCase{44, 3}));
+                                           LevelCase{44, 3}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST(RealRaceButtons, PauseResumeLookBackAndScheme) {
   RealRace r;

@@ -56,6 +56,8 @@ struct Screen {
   const char* prepare;            // what the in-process copy of the game loads to read the layout
 };
 
+void PrintTo(const Screen& c, std::ostream* os) { *os << c.title; }
+
 // Xvfb's default screen is bigger than the window; 854x480 checks the scaling as well.
 constexpr int kWidth = 854, kHeight = 480;
 

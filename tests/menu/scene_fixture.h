@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/ad_overlay.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/ui.h"
-#include "platform/ads/ad_overlay.h"
 #include "platform/ads/first_ad_network.h"
 #include "platform/ads/second_ad_network.h"
 #include "platform/analytics.h"

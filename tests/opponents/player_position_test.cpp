@@ -68,6 +68,13 @@ struct Example {
   std::vector<std::array<int, 5>> afterEachFrame;
 };
 
+void PrintTo(const Example& c, std::ostream* os) {
+  *os << "places";
+  for (int p : c.start) *os << ' ' << p;
+  *os << ", waypoints " << c.player << " against";
+  for (int w : c.cars) *os << ' ' << w;
+}
+
 class LivePositions : public ::testing::TestWithParam<Example> {};
 
 TEST_P(LivePositions, WorkedExample) {

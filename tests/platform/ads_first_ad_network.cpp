@@ -41,6 +41,8 @@ struct FillCase {
   int minFilled, maxFilled;
 };
 
+void PrintTo(const FillCase& c, std::ostream* os) { *os << "fill rate " << c.rate; }
+
 class AdsFirstNetworkFill : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(AdsFirstNetworkFill, FillRateDecidesHowManyLoadsFill) {
@@ -157,6 +159,8 @@ struct RectCase {
   AdPosition position;
   AdRect expected;
 };
+
+void PrintTo(const RectCase& c, std::ostream* os) { *os << c.size.width << "x" << c.size.height << " at position " << static_cast<int>(c.position); }
 
 class AdsBannerRect : public ::testing::TestWithParam<RectCase> {};
 

@@ -1,12 +1,13 @@
 #include "platform/localization.h"
 
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,81 @@ TEST(Localization, OffersFourLanguagesByTheirOwnNames) {
   EXPECT_EQ(names, (std::vector<std::string>{"English", "Español", "Français", "Deutsch"}));
 }
 
+// The shipped string files: one per language offered, each with exactly English's texts, and
+// English showing every text as the scenes hold it.
+TEST(LocalizationFiles, EveryLanguageHasEveryTextAndNoOther) {
+  const fs::path folder = Localization::shippedStrings();
+  std::set<std::string> files;
+  for (const auto& e : fs::directory_iterator(folder)) files.insert(e.path().filename().string());
+  std::set<std::string> expectedFiles;
+  for (const LanguageInfo& l : Localization::languages()) expectedFiles.insert(std::string(l.code) + ".json");
+  EXPECT_EQ(files, expectedFiles);
+
+  auto read = [&](std::string_view code) {
+    std::ifstream in(folder / (std::string(code) + ".json"));
+    return nlohmann::json::parse(in);
+  };
+  const nlohmann::json english = read("en");
+  ASSERT_TRUE(english.is_object());
+  EXPECT_GT(english.size(), 100u);
+  for (const auto& [key, value] : english.items()) EXPECT_EQ(value, key) << "en.json shows texts as they are";
+  for (const LanguageInfo& l : Localization::languages()) {
+    const nlohmann::json file = read(l.code);
+    for (const auto& [key, value] : english.items()) {
+      ASSERT_TRUE(file.contains(key)) << l.code << ".json lacks \"" << key << "\"";
+      ASSERT_TRUE(file.at(key).is_string()) << l.code << ": " << key;
+      const std::string text = file.at(key).get<std::string>();
+      EXPECT_FALSE(text.empty()) << l.code << ": " << key;
+      // A text around a number keeps exactly one place for it.
+      EXPECT_EQ(std::count(key.begin(), key.end(), '#'), std::count(text.begin(), text.end(), '#')) << l.code << ": " << key;
+    }
+    for (const auto& [key, value] : file.items()) EXPECT_TRUE(english.contains(key)) << l.code << " has extra \"" << key << "\"";
+  }
+}
+
+class LocalizationStrings : public test::ScratchDirTest {
+protected:
+  void write(std::string_view code, const std::string& text) {
+    std::ofstream(dir / (std::string(code) + ".json"), std::ios::binary) << text;
+  }
+};
+
+TEST_F(LocalizationStrings, AMissingTextShowsInEnglishAndABadFileShowsAllOfItsLanguageInEnglish) {
+  write("en", R"({"PLAY": "PLAY", "EXIT": "EXIT", "Buy in # coins": "Buy in # coins"})");
+  write("es", R"({"PLAY": "JUGAR", "EXIT": "SALIR", "Buy in # coins": "Comprar por # monedas"})");
+  write("fr", R"({"PLAY": "JOUER", "Buy in # coins": "Acheter pour # pièces", "QUIT": "QUITTER"})");
+  write("de", R"({"PLAY": {"nested": "SPIELEN"}})");
+  Localization loc({}, dir.string());
+  EXPECT_EQ(errors.size(), 3u) << "fr: one missing, one extra; de: not a flat file of texts";
+  std::array<char, 64> scratch{};
+  struct Case {
+    Language language;
+    const char* english;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {Language::Spanish, "EXIT", "SALIR"},
+      {Language::French, "PLAY", "JOUER"},
+      {Language::French, "EXIT", "EXIT"},  // missing in fr.json
+      {Language::French, "QUIT", "QUIT"},  // only in fr.json: not a text of ours
+      {Language::French, "Buy in 2,500 coins", "Acheter pour 2\u00A0500 pièces"},
+      {Language::German, "PLAY", "PLAY"},
+  };
+  for (const Case& c : cases) {
+    loc.choose(c.language);
+    EXPECT_EQ(loc.translate(c.english, scratch), c.shown) << Localization::info(c.language).code << " " << c.english;
+  }
+}
+
+TEST_F(LocalizationStrings, WithoutEnglishsFileNothingIsTranslated) {
+  write("fr", R"({"PLAY": "JOUER"})");
+  Localization loc({}, dir.string());
+  loc.choose(Language::French);
+  EXPECT_EQ(loc.translate("PLAY"), "PLAY");
+  EXPECT_FALSE(loc.known("PLAY"));
+  EXPECT_EQ(errors.size(), 3u) << "one line for each file that could not be read";
+}
+
 class LocalizationSaved : public test::ScratchDirTest {
 protected:
   fs::path file() const { return Localization::choicePath(dir.string()); }
@@ -106,6 +182,8 @@ struct DamageCase {
   const char* name;
   std::string bytes;  // written as the saved choice; "<dir>" puts a folder there
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class LocalizationDamaged : public LocalizationSaved, public ::testing::WithParamInterface<DamageCase> {};
 

@@ -93,6 +93,8 @@ struct DamageCase {
   std::function<void(const std::string& dir)> make;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
 // A real store with `bytes` written over its header at `at`.
 std::function<void(const std::string& dir)> patchedHeader(std::size_t at, std::string bytes) {
   return [at, bytes](const std::string& dir) {
@@ -229,6 +231,8 @@ struct UnusableCase {
   std::function<std::string(const std::string& root)> make;
 };
 
+void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
+
 const UnusableCase kUnusable[] = {
     {"FolderNotWritable",
      [](const std::string& root) {
@@ -328,6 +332,8 @@ struct ReadOnlyCase {
   void (*lock)(const std::string& dir);
   bool journalHoldsTheLastWrite;  // the writer was killed: its last batch is only in the -wal
 };
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
 
 const ReadOnlyCase kReadOnly[] = {
     {"FolderReadOnly", [](const std::string& d) { ::chmod(d.c_str(), 0555); }, false},

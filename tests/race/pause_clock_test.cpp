@@ -32,6 +32,8 @@ struct OutcomeCase {
   bool wins;
 };
 
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << (c.countdown ? "countdown" : "count-up") << " clock " << c.clock << ", place " << c.playerPosition; }
+
 class ClockOutcome : public ::testing::TestWithParam<OutcomeCase> {};
 
 TEST_P(ClockOutcome, DecidesOnceByTheStoredPlace) {

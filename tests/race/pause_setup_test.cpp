@@ -5,6 +5,10 @@
 #include "state/level_table.h"
 
 namespace dr {
+
+// The level table's rows name themselves in test names.
+void PrintTo(const LevelRow& r, std::ostream* os) { *os << "level " << r.level; }
+
 namespace {
 
 using test::RaceEngine;

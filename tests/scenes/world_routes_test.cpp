@@ -20,6 +20,8 @@ struct RouteCase {
   int entry;
 };
 
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << routeListName(c.list) << " " << c.entry; }
+
 std::vector<RouteCase> allRoutes() {
   std::vector<RouteCase> out;
   for (RouteList l : {RouteList::ModernTrackForward, RouteList::ModernTrackBackward, RouteList::GreenTrackForward,

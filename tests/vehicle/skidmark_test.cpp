@@ -1,8 +1,9 @@
-// Skid marks: only a segment actually laid counts into "skid"; the ring never grows.
+// Skid marks: only a segment actually laid is told to the manager's listener; the ring never
+// grows.
 #include <gtest/gtest.h>
 
-#include "state/keys.h"
 #include "vehicle/skidmark_manager.h"
+#include "vehicle/vehicle_events.h"
 #include "vehicle_scene.h"
 
 namespace dr {
@@ -10,27 +11,32 @@ namespace {
 
 using test::DrivingScene;
 
+class SegmentLog : public SkidSegmentListener {
+public:
+  int heard = 0;
+  void skidSegmentAdded(SkidmarkManager&) override { ++heard; }
+};
+
 class Skids : public ::testing::Test {
 protected:
-  Skids() : d([](Scene&) {}) {}
+  Skids() : d([](Scene&) {}) { log = &mgr().object().add<SegmentLog>(); }
   SkidmarkManager& mgr() { return SkidmarkManager::of(d.scene()); }
-  int skid() { return d.engine.prefs().getInt(keys::skid); }
   DrivingScene d;
+  SegmentLog* log = nullptr;
 };
 
 TEST_F(Skids, OneManagerPerScene) {
   SkidmarkManager& a = mgr();
   EXPECT_EQ(&a, &mgr());
   EXPECT_EQ(a.object().name(), "SkidmarkManager");
-  EXPECT_EQ(a.i, 0);
+  EXPECT_EQ(a.written(), 0u);
 }
 
 TEST_F(Skids, RejectedPointsChangeNothing) {
   const glm::vec3 up(0, 1, 0);
   int last = mgr().addSkidMark({0, 0, 0}, up, 0.5f, -1);  // a wheel's first mark: no segment yet
   EXPECT_GE(last, 0);
-  EXPECT_EQ(mgr().i, 0);
-  EXPECT_FALSE(d.engine.prefs().has(keys::skid));
+  EXPECT_EQ(log->heard, 0);
 
   struct Case {
     glm::vec3 point;
@@ -55,10 +61,9 @@ TEST_F(Skids, RejectedPointsChangeNothing) {
     } else {
       EXPECT_EQ(next, last);
     }
-    EXPECT_EQ(mgr().i, expected);
+    EXPECT_EQ(log->heard, expected);
     EXPECT_EQ(mgr().segmentCount(), static_cast<std::size_t>(expected));
   }
-  EXPECT_EQ(skid(), 2);
   EXPECT_EQ(mgr().segment(1).from, glm::vec3(1, 0, 0));
   EXPECT_EQ(mgr().segment(1).to, glm::vec3(2, 0, 0));
 }
@@ -71,8 +76,7 @@ TEST_F(Skids, EveryVehiclesSegmentsCountAndTheRingStaysBounded) {
     wheelA = mgr().addSkidMark({0.5f * k, 0, 0}, up, 0.5f, wheelA);
     wheelB = mgr().addSkidMark({0.5f * k, 0, 5}, up, 0.5f, wheelB);
   }
-  EXPECT_EQ(mgr().i, 2 * laps);
-  EXPECT_EQ(skid(), 2 * laps);
+  EXPECT_EQ(log->heard, 2 * laps);
   EXPECT_EQ(mgr().segmentCount(), SkidmarkManager::kMaxSegments);
   const SkidSegment& newest = mgr().segment(SkidmarkManager::kMaxSegments - 1);
   EXPECT_EQ(newest.to, glm::vec3(0.5f * laps, 0, 5));
@@ -91,12 +95,11 @@ TEST(SkidsDriving, AHandbrakeTurnLaysMarksAndStraightDrivingDoesNot) {
   v.controls.throttle = 0.6f;
   d.seconds(5.0f);
   auto& mgr = SkidmarkManager::of(d.scene());
-  EXPECT_EQ(mgr.i, 0) << "no marks driving straight";
+  EXPECT_EQ(mgr.written(), 0u) << "no marks driving straight";
   v.controls.steer = 1.0f;
   v.controls.handbrake = 1.0f;
   d.seconds(1.5f);
-  EXPECT_GT(mgr.i, 5);
-  EXPECT_EQ(d.engine.prefs().getInt(keys::skid), mgr.i);
+  EXPECT_GT(mgr.written(), 5u);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST(VehicleDrive, HoldsStillWhileItMayNotDrive) {
   v.controls.boost = kBoostNitro;
   d.seconds(3.0f);
   EXPECT_LT(glm::length(d.obj("Quad").position() - glm::vec3(0, 0, 0)), 0.2f);
-  EXPECT_EQ(v.i, 0) << "no nitro while it may not drive";
+  EXPECT_EQ(v.nitroReserve, v.tuning.nitroReserveMax) << "no nitro while it may not drive";
   v.canControl = true;
   d.seconds(1.0f);
   EXPECT_GT(v.speedKmh(), 10.0f);

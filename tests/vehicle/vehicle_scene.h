@@ -8,7 +8,6 @@
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "physics/physics_world.h"
-#include "vehicle/nitro_effect_flag.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace dr::test {
@@ -20,14 +19,13 @@ inline void addFlatGround(Scene& s, float halfSizeM = 400.0f) {
                                      {-halfSizeM, 0.0f, -halfSizeM});
 }
 
-// A quad as the race scenes build one: controller and nitro flag on the object, the nitro
-// loop sound on a child.
+// A quad as the race scenes build one: the controller on the object, the nitro loop sound on
+// a child.
 inline VehicleController& addQuad(Scene& s, const std::string& name, glm::vec3 pos, float yawRad = 0.0f) {
   auto& o = s.create(name);
   o.localPosition = pos;
   o.localRotation = glm::angleAxis(yawRad, glm::vec3(0, 1, 0));
   auto& v = o.add<VehicleController>();
-  o.add<NitroEffectFlag>();
   auto& sound = s.create(name + "Nitro", &o).add<AudioSource>();
   sound.clip = "nitro";
   v.nitroSound = &sound;

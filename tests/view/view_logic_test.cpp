@@ -63,6 +63,8 @@ struct LayoutCase {
   glm::vec2 offset;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.window.x << "x" << c.window.y; }
+
 class UiLayoutFit : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(UiLayoutFit, ScalesUniformlyAndCentres) {
@@ -343,6 +345,8 @@ struct PickCase {
   float radius;
   std::vector<int> want;
 };
+
+void PrintTo(const PickCase& c, std::ostream* os) { *os << c.what; }
 
 class LightPicking : public ::testing::TestWithParam<PickCase> {};
 

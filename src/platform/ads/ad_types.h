@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/ad_overlay.h"  // AdRect
+
 namespace dr {
 
 // Size of a banner in screen units (reference pixels of the 1280x720 UI layout).
@@ -17,15 +19,6 @@ struct AdSize {
 
 // Where a banner is anchored on the screen.
 enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
-
-// A screen rectangle, origin at the top-left corner, y down.
-struct AdRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  bool operator==(const AdRect&) const = default;
-};
 
 // The screen the banners are laid out on.
 struct AdScreen {

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ad_overlay.h"
 #include "engine/service.h"
 #include "platform/ads/ad_fill_dice.h"
-#include "platform/ads/ad_overlay.h"
 #include "platform/ads/ad_types.h"
 #include "platform/ads/banner_view.h"
 #include "platform/ads/interstitial_ad.h"

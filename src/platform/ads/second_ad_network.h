@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/ad_overlay.h"
 #include "engine/service.h"
 #include "platform/ads/ad_fill_dice.h"
 #include "platform/ads/ad_load.h"
-#include "platform/ads/ad_overlay.h"
 #include "platform/ads/ad_types.h"
 
 namespace dr {

@@ -2,15 +2,23 @@
 // What the ad networks have on the screen, for the view to draw over the game: the full-screen
 // ad cards that are open and the banners that occupy a rectangle. A card lives apart from the ad
 // object that opened it, because the game drops and refills its ad slots right after a show and
-// the player must still see (and close) the ad.
+// the player must still see (and close) the ad. It sits in the engine, as the store's interface
+// does, so that the platform's networks fill it and the view draws it without knowing each other.
 #include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "platform/ads/ad_types.h"
-
 namespace dr {
+
+// A screen rectangle in reference pixels of the UI layout, origin at the top-left corner, y down.
+struct AdRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const AdRect&) const = default;
+};
 
 enum class AdSource { FirstNetwork, SecondNetwork };
 
@@ -36,7 +44,6 @@ public:
 
   std::span<const BannerCard> banners() const { return banners_; }
 
-  int cardsOpened() const { return cardsOpened_; }
   int cardsClosed() const { return cardsClosed_; }
 
   // Called by the networks.
@@ -46,7 +53,6 @@ public:
 private:
   std::vector<AdCard> cards_;
   std::vector<BannerCard> banners_;
-  int cardsOpened_ = 0;
   int cardsClosed_ = 0;
 };
 

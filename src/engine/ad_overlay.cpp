@@ -1,4 +1,4 @@
-#include "platform/ads/ad_overlay.h"
+#include "engine/ad_overlay.h"
 
 namespace dr {
 
@@ -10,7 +10,6 @@ void AdOverlay::close() {
 
 void AdOverlay::open(AdCard card) {
   cards_.push_back(std::move(card));
-  ++cardsOpened_;
 }
 
 }  // namespace dr

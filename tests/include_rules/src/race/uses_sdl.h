@@ -1,0 +1,3 @@
+#pragma once
+// The game reaches SDL only through the view.
+#include <SDL.h>
