@@ -5,12 +5,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "demo_scene.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "view/meshes.h"
 #include "view/ui_drawer.h"
 #include "view/view.h"
 
@@ -35,7 +37,10 @@ protected:
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
   void build(test::DemoOptions o, int w, int h) {
-    engine.registerScene("Demo", [o](Scene& s) { test::buildDemoScene(s, o); });
+    open([o](Scene& s) { test::buildDemoScene(s, o); }, w, h);
+  }
+  void open(std::function<void(Scene&)> builder, int w, int h) {
+    engine.registerScene("Demo", std::move(builder));
     engine.loadSceneNow("Demo");
     ViewOptions vo;
     vo.width = w;
@@ -112,6 +117,37 @@ TEST_F(ViewOnDisplay, ScreenshotIsAPng) {
   ASSERT_TRUE(view->saveScreenshot(path.string()));
   ASSERT_TRUE(std::filesystem::exists(path));
   EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+
+// Props that never move are baked into batches after their first frame; switching one off
+// bakes them again without it, and the others go on being drawn.
+TEST_F(ViewOnDisplay, StaticPropsStayDrawnWhenOneIsSwitchedOff) {
+  std::vector<SceneObject*> trees;
+  open([&trees](Scene& s) {
+    SceneObject& cam = s.create("Camera");
+    cam.localPosition = {0.0f, 2.0f, -20.0f};
+    cam.add<Camera>();
+    for (int i = 0; i < 4; ++i) {
+      SceneObject& t = s.create("Tree");
+      t.localPosition = {-6.0f + 4.0f * static_cast<float>(i), 0.0f, 0.0f};
+      t.isStatic = true;
+      auto& r = t.add<Renderer>();
+      r.mesh = "tree_pine";
+      r.materials.push_back({"foliage", glm::vec4(1.0f), {}});
+      trees.push_back(&t);
+    }
+  }, 320, 180);
+  engine.setQualityLevel(1);  // no shadow map: the count is the lit pass's alone
+  const long tree = static_cast<long>(buildProceduralMesh("tree_pine")->triangleCount());
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(view->renderStats().triangles, 4 * tree);
+  trees[1]->setActive(false);
+  for (int i = 0; i < 3; ++i) {
+    frame();
+    if (i > 0) {
+      EXPECT_EQ(view->renderStats().triangles, 3 * tree) << "frame " << i << " after the switch";
+    }
+  }
 }
 
 // Not a check: screenshots and frame rates per quality level for the developer to look at.

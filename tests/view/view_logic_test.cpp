@@ -11,7 +11,7 @@
 #include "view/frame_stats.h"
 #include "view/meshes.h"
 #include "view/quality.h"
-#include "view/renderer.h"
+#include "view/render/point_lights.h"
 #include "view/sound_bank.h"
 #include "view/textures.h"
 #include "view/ui_layout.h"

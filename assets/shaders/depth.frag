@@ -1,0 +1,2 @@
+// Depth only: the framebuffer has no colour.
+void main() {}

@@ -1,0 +1,40 @@
+#include "view/render/gl_dialect.h"
+
+namespace dr {
+
+std::string_view shaderHeader(GlDialect d) {
+  if (d == GlDialect::Es30)
+    return "#version 300 es\n"
+           "precision highp float;\n"
+           "precision highp int;\n"
+           "precision highp sampler2D;\n"
+           "precision highp sampler2DShadow;\n";
+  return "#version 330 core\n";
+}
+
+void multiDrawTriangles(GlDialect d, const GLsizei* counts, const void* const* firsts, GLsizei n) {
+#ifndef DR_GLES
+  if (d == GlDialect::Core33) {
+    glMultiDrawElements(GL_TRIANGLES, counts, GL_UNSIGNED_INT, firsts, n);
+    return;
+  }
+#endif
+  (void)d;
+  for (GLsizei i = 0; i < n; ++i) glDrawElements(GL_TRIANGLES, counts[i], GL_UNSIGNED_INT, firsts[i]);
+}
+
+void drawDepthOnly(GlDialect d) {
+#ifndef DR_GLES
+  if (d == GlDialect::Core33) {
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    return;
+  }
+#endif
+  (void)d;
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+}
+
+}  // namespace dr

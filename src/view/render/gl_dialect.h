@@ -1,0 +1,30 @@
+#pragma once
+// The one place where the renderer meets what OpenGL ES 3.0 / WebGL2 lacks next to OpenGL 3.3
+// core: the shaders' first lines, and each missing call with the form it takes there. Every
+// renderer file gets GL through this header; a build for ES defines DR_GLES and opens an ES
+// context, and nothing else in the renderer changes.
+#include <epoxy/gl.h>
+
+#include <string_view>
+
+namespace dr {
+
+enum class GlDialect { Core33, Es30 };
+
+#ifdef DR_GLES
+inline constexpr GlDialect kGlDialect = GlDialect::Es30;
+#else
+inline constexpr GlDialect kGlDialect = GlDialect::Core33;
+#endif
+
+// The version line, and on ES the precisions it has no default for, ahead of every shader.
+std::string_view shaderHeader(GlDialect d);
+
+// Triangles from several ranges of the bound element buffer (32-bit indices; `firsts` are byte
+// offsets). ES has no multi-draw: there it is one draw per range.
+void multiDrawTriangles(GlDialect d, const GLsizei* counts, const void* const* firsts, GLsizei n);
+
+// The bound framebuffer writes depth only. ES has no glDrawBuffer, only its list form.
+void drawDepthOnly(GlDialect d);
+
+}  // namespace dr

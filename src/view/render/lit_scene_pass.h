@@ -1,0 +1,13 @@
+#pragma once
+// The opaque scene, lit by the sun, the sky's ambient and the street lights, shadowed through
+// the map when there is one.
+#include <vector>
+
+#include "view/render/surface_programs.h"
+
+namespace dr {
+
+// Sorts `opaque` into drawing order and draws it into the bound target (0 for `shadowMap`: none).
+void drawLitScene(std::vector<DrawItem>& opaque, GLuint shadowMap, SurfacePassContext& c);
+
+}  // namespace dr

@@ -1,0 +1,82 @@
+#include "view/render/mesh_drawer.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+
+#include "view/render/frustum.h"
+
+namespace dr {
+
+void MeshDrawer::drawIndexed(GLuint vao, GLsizei count) {
+  glBindVertexArray(vao);
+  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+  ++stats_.drawCalls;
+  stats_.triangles += count / 3;
+}
+
+void MeshDrawer::drawMesh(const GpuMesh& m, const glm::mat4& model, const CullView& view, FrameLights* lights) {
+  if (m.chunks.empty()) {
+    drawIndexed(m.vao, m.indexCount);
+    return;
+  }
+  glBindVertexArray(m.vao);
+  // Visible tiles nearest first, so the rasteriser's early depth test rejects what near buildings
+  // and hills hide; a stretch of tiles lit by the same street lights goes out as one multi-draw.
+  const bool lit = lights && lights->active();
+  tileRuns_.clear();
+  for (const auto& ch : m.chunks) {
+    glm::vec3 c;
+    float r;
+    worldSphere(model, ch.boundsMin, ch.boundsMax, c, r);
+    float dist = glm::length(c - view.camPos);
+    bool visible = (!view.frustum || view.frustum->sphereVisible(c, r)) && dist - r < view.drawDistanceM;
+    if (!visible) {
+      ++stats_.chunksCulled;
+      continue;
+    }
+    tileRuns_.push_back({ch.firstIndex, ch.indexCount, lit ? lights->pick(c, r) : LightPick{}, dist});
+  }
+  std::sort(tileRuns_.begin(), tileRuns_.end(), [](const TileRun& a, const TileRun& b) { return a.distance < b.distance; });
+  for (std::size_t i = 0; i < tileRuns_.size();) {
+    multiCounts_.clear();
+    multiFirsts_.clear();
+    std::size_t j = i;
+    for (; j < tileRuns_.size() && tileRuns_[j].pick == tileRuns_[i].pick; ++j) {
+      multiCounts_.push_back(static_cast<GLsizei>(tileRuns_[j].count));
+      multiFirsts_.push_back(reinterpret_cast<const void*>(static_cast<std::size_t>(tileRuns_[j].first) * sizeof(uint32_t)));
+      stats_.triangles += tileRuns_[j].count / 3;
+    }
+    if (lit) lights->apply(tileRuns_[i].pick);
+    multiDrawTriangles(dialect_, multiCounts_.data(), multiFirsts_.data(), static_cast<GLsizei>(multiCounts_.size()));
+    ++stats_.drawCalls;
+    i = j;
+  }
+}
+
+void MeshDrawer::drawItems(const std::vector<DrawItem>& items, const ItemUniforms& u, const CullView& view,
+                           FrameLights& lights) {
+  GLuint boundTex = 0;
+  for (const DrawItem& it : items) {
+    if (!it.chunked) {
+      glm::vec3 c;
+      float r;
+      worldSphere(it.model, it.mesh->boundsMin, it.mesh->boundsMax, c, r);
+      if (!view.frustum->sphereVisible(c, r) || glm::length(c - view.camPos) - r > view.drawDistanceM) {
+        ++stats_.objectsCulled;
+        continue;
+      }
+      if (lights.active()) lights.apply(lights.pick(c, r));
+    }
+    if (it.texture != boundTex) {
+      glBindTexture(GL_TEXTURE_2D, it.texture);
+      boundTex = it.texture;
+    }
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(it.model));
+    glUniform4fv(u.tint, 1, glm::value_ptr(it.tint));
+    glUniform2fv(u.texOffset, 1, glm::value_ptr(it.texOffset));
+    drawMesh(*it.mesh, it.model, view, &lights);
+  }
+}
+
+}  // namespace dr

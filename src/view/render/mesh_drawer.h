@@ -1,0 +1,66 @@
+#pragma once
+// Draw calls for meshes and the frame's draw items, culled against the view and counted: a big
+// mesh goes out by its ground tiles in view, nearest first, each stretch lit by the same street
+// lights as one multi-draw.
+#include <glm/glm.hpp>
+
+#include <vector>
+
+#include "view/render/draw_list.h"
+#include "view/render/gl_dialect.h"
+#include "view/render/gpu_mesh.h"
+#include "view/render/point_lights.h"
+
+namespace dr {
+
+struct Frustum;
+class FrameLights;
+
+struct RenderStats {
+  int drawCalls = 0;
+  long triangles = 0;
+  int objectsCulled = 0;
+  int chunksCulled = 0;
+};
+
+// Where the bound program takes a draw item's own values.
+struct ItemUniforms {
+  GLint model, tint, texOffset;
+};
+
+// What the frame is seen from, for culling.
+struct CullView {
+  const Frustum* frustum;  // nullptr: no frustum test
+  glm::vec3 camPos;
+  float drawDistanceM;
+};
+
+class MeshDrawer {
+public:
+  explicit MeshDrawer(GlDialect dialect) : dialect_(dialect) {}
+
+  void beginFrame() { stats_ = {}; }
+  const RenderStats& stats() const { return stats_; }
+
+  // `m` under `model` (set on the program already). `lights` (may be inactive) lights each tile.
+  void drawMesh(const GpuMesh& m, const glm::mat4& model, const CullView& view, FrameLights* lights);
+  // Items in view, each with its own texture on unit 0 and its values set through `u`.
+  void drawItems(const std::vector<DrawItem>& items, const ItemUniforms& u, const CullView& view, FrameLights& lights);
+  // `count` indices of the bound element buffer of `vao`.
+  void drawIndexed(GLuint vao, GLsizei count);
+
+private:
+  struct TileRun {
+    uint32_t first, count;
+    LightPick pick;
+    float distance;
+  };
+
+  GlDialect dialect_;
+  RenderStats stats_;
+  std::vector<TileRun> tileRuns_;
+  std::vector<GLsizei> multiCounts_;
+  std::vector<const void*> multiFirsts_;
+};
+
+}  // namespace dr

@@ -1,0 +1,88 @@
+#include "view/render/post_pass.h"
+
+#include "engine/log.h"
+#include "view/render/shader_library.h"
+
+namespace dr {
+
+bool PostPass::init(const ShaderLibrary& shaders) {
+  fxaa_ = shaders.build("fxaa", {"fullscreen.vert"}, {"fxaa.frag"});
+  if (!fxaa_) return false;
+  fxaaTexel_ = glGetUniformLocation(fxaa_, "uTexel");
+  glUseProgram(fxaa_);
+  glUniform1i(glGetUniformLocation(fxaa_, "uScene"), 0);
+  glUseProgram(0);
+  glGenVertexArrays(1, &emptyVao_);
+  return true;
+}
+
+void PostPass::shutdown() {
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (depth_) glDeleteRenderbuffers(1, &depth_);
+  if (color_) glDeleteTextures(1, &color_);
+  if (fxaa_) glDeleteProgram(fxaa_);
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+  fbo_ = depth_ = color_ = fxaa_ = emptyVao_ = 0;
+  size_ = glm::ivec2(0);
+}
+
+void PostPass::ensureTarget(glm::ivec2 size) {
+  if (size == size_) return;
+  if (!fbo_) {
+    glGenFramebuffers(1, &fbo_);
+    glGenTextures(1, &color_);
+    glGenRenderbuffers(1, &depth_);
+  }
+  glBindTexture(GL_TEXTURE_2D, color_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::error("view: the scene framebuffer ({}x{}) is incomplete", size.x, size.y);
+  size_ = size;
+}
+
+void PostPass::beginScene(glm::ivec2 size) {
+  ensureTarget(size);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glViewport(0, 0, size.x, size.y);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void PostPass::finish(bool fxaa, GLuint target, glm::ivec2 targetSize) {
+  if (fxaa) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, targetSize.x, targetSize.y);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(fxaa_);
+    glUniform2f(fxaaTexel_, 1.0f / static_cast<float>(size_.x), 1.0f / static_cast<float>(size_.y));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, color_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+  } else {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, targetSize.x, targetSize.y, GL_COLOR_BUFFER_BIT,
+                      size_ == targetSize ? GL_NEAREST : GL_LINEAR);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, targetSize.x, targetSize.y);
+}
+
+}  // namespace dr

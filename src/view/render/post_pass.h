@@ -1,0 +1,33 @@
+#pragma once
+// The scene is drawn offscreen at the quality's resolution; this pass owns that target and
+// brings it to the window's, smoothing edges with FXAA on the way where the level asks for it.
+#include <glm/glm.hpp>
+
+#include "view/render/gl_dialect.h"
+
+namespace dr {
+
+class ShaderLibrary;
+
+class PostPass {
+public:
+  bool init(const ShaderLibrary& shaders);
+  void shutdown();
+
+  // Binds the offscreen target at `size` and clears it, colour too: the sky does not paint every
+  // pixel, and last frame's glows must not add up.
+  void beginScene(glm::ivec2 size);
+  // Scales the scene up to `target` (`targetSize`), through FXAA or a plain blit.
+  void finish(bool fxaa, GLuint target, glm::ivec2 targetSize);
+
+private:
+  void ensureTarget(glm::ivec2 size);
+
+  GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  glm::ivec2 size_{0};
+  GLuint fxaa_ = 0;
+  GLint fxaaTexel_ = -1;
+  GLuint emptyVao_ = 0;
+};
+
+}  // namespace dr

@@ -1,0 +1,37 @@
+#pragma once
+// The sun's shadow map: the casters' depth in a tight square around the rider, ahead of the
+// camera. The near shadows are the ones anyone sees, and fewer casters fit in it; beyond it the
+// contact blobs carry on.
+#include <glm/glm.hpp>
+
+#include <vector>
+
+#include "view/render/draw_list.h"
+#include "view/render/gl_dialect.h"
+
+namespace dr {
+
+class MeshDrawer;
+class ShaderLibrary;
+
+class ShadowPass {
+public:
+  bool init(const ShaderLibrary& shaders, GlDialect dialect);
+  void shutdown();
+
+  // Draws the casters among `items` into a map of `mapSize` texels a side; returns the light's
+  // view-projection the lit pass looks the map up with.
+  glm::mat4 draw(const std::vector<DrawItem>& items, const glm::vec3& camPos, const glm::vec3& camFwd,
+                 const glm::vec3& sunDir, int mapSize, MeshDrawer& drawer);
+  GLuint map() const { return texture_; }
+
+private:
+  void ensureMap(int size);
+
+  GlDialect dialect_ = kGlDialect;
+  GLuint program_ = 0, fbo_ = 0, texture_ = 0;
+  GLint model_ = -1, viewProj_ = -1;
+  int size_ = 0;
+};
+
+}  // namespace dr

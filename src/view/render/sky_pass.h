@@ -1,0 +1,31 @@
+#pragma once
+// The sky after the opaque scene, at the far plane: its gradient, sun and clouds (day) or stars
+// and moon (night) are worked out only for the pixels nothing covers.
+#include <glm/glm.hpp>
+
+#include <array>
+
+#include "view/render/gl_dialect.h"
+
+namespace dr {
+
+struct SkyMaterial;
+class ShaderLibrary;
+
+class SkyPass {
+public:
+  bool init(const ShaderLibrary& shaders);
+  void shutdown();
+
+  void draw(const SkyMaterial& sky, const glm::mat4& viewProj, const glm::vec3& sunDir, float timeS, GLuint clouds);
+
+private:
+  struct Program {
+    GLuint id = 0;
+    GLint invViewProj, zenith, horizon, fogColor, sunDir, time;
+  };
+  std::array<Program, 2> programs_{};  // day, night
+  GLuint emptyVao_ = 0;
+};
+
+}  // namespace dr

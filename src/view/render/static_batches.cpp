@@ -1,0 +1,100 @@
+#include "view/render/static_batches.h"
+
+#include <map>
+#include <string>
+
+#include "view/render/gpu_mesh_cache.h"
+
+namespace dr {
+namespace {
+
+uintptr_t signatureOf(const Renderer* r) { return reinterpret_cast<uintptr_t>(r) * 2654435761u; }
+
+}  // namespace
+
+bool StaticBatches::batchable(std::string_view mesh) {
+  for (std::string_view n : {"tree_pine", "tree_round", "tree", "rock", "building", "street_light", "fence", "hill"})
+    if (mesh == n) return true;
+  return false;
+}
+
+bool StaticBatches::beginFrame(const Scene& scene) {
+  if (scene_ != &scene) release();
+  scene_ = &scene;
+  pending_.clear();
+  metCount_ = 0;
+  metSignature_ = 0;
+  return ready_;
+}
+
+void StaticBatches::met(const Renderer& r) {
+  ++metCount_;
+  metSignature_ += signatureOf(&r);
+}
+
+bool StaticBatches::stillValid() {
+  if (ready_ && (metCount_ != bakedCount_ || metSignature_ != bakedSignature_)) release();
+  return ready_;
+}
+
+void StaticBatches::release() {
+  for (Batch& b : batches_) releaseMesh(b.mesh);
+  batches_.clear();
+  ready_ = false;
+}
+
+void StaticBatches::build() {
+  release();
+  struct Key {
+    GLuint texture;
+    glm::vec4 tint;
+    bool casts;
+    bool operator<(const Key& o) const {
+      if (texture != o.texture) return texture < o.texture;
+      if (casts != o.casts) return casts < o.casts;
+      for (int i = 0; i < 4; ++i)
+        if (tint[i] != o.tint[i]) return tint[i] < o.tint[i];
+      return false;
+    }
+  };
+  std::map<Key, ViewMesh> groups;
+  std::map<std::string, ViewMesh, std::less<>> sources;
+  std::map<uint32_t, ViewMesh> blocks;
+  bakedSignature_ = 0;
+  for (const Prop& p : pending_) {
+    bakedSignature_ += signatureOf(p.renderer);
+    const ViewMesh* src = nullptr;
+    if (p.renderer->mesh == "building") {
+      auto it = blocks.find(p.buildingKey);
+      if (it == blocks.end()) it = blocks.emplace(p.buildingKey, buildingMesh(p.buildingKey)).first;
+      src = &it->second;
+    } else {
+      auto it = sources.find(p.renderer->mesh);
+      if (it == sources.end()) it = sources.emplace(p.renderer->mesh, *buildProceduralMesh(p.renderer->mesh)).first;
+      src = &it->second;
+    }
+    ViewMesh& dst = groups[{p.texture, p.tint, p.castShadows}];
+    auto base = static_cast<uint32_t>(dst.vertices.size());
+    glm::mat3 nm(p.model);
+    for (ViewVertex v : src->vertices) {
+      v.position = glm::vec3(p.model * glm::vec4(v.position, 1.0f));
+      v.normal = glm::normalize(nm * v.normal);  // what the shader would make of the model matrix
+      v.uv += p.texOffset;
+      dst.vertices.push_back(v);
+    }
+    for (uint32_t i : src->indices) dst.indices.push_back(base + i);
+  }
+  std::vector<uint32_t> tiled;
+  for (auto& [key, mesh] : groups) {
+    std::vector<MeshData::Chunk> tiles = tileTriangles(mesh.vertices, mesh.indices, kGroundTileM, tiled);
+    mesh.indices.swap(tiled);
+    mesh.computeBounds();
+    Batch b{uploadMesh(mesh), key.tint, key.texture, key.casts};
+    b.mesh.chunks = std::move(tiles);
+    batches_.push_back(std::move(b));
+  }
+  bakedCount_ = pending_.size();
+  ready_ = true;
+}
+
+}  // namespace dr

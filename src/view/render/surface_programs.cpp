@@ -1,0 +1,69 @@
+#include "view/render/surface_programs.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <string>
+
+#include "view/render/shader_library.h"
+
+namespace dr {
+
+bool SurfacePrograms::init(const ShaderLibrary& shaders) {
+  for (int i = 0; i < static_cast<int>(programs_.size()); ++i) {
+    const int mode = i % 4, lighting = i / 4;
+    // The shaders' MODE: 0 lit (with SHADOWS or not), 1 glow, 2 decal.
+    const int shaderMode = mode == static_cast<int>(SurfaceMode::Glow) ? 1 : mode == static_cast<int>(SurfaceMode::Decal) ? 2 : 0;
+    const std::string defines = "#define MODE " + std::to_string(shaderMode) + "\n#define SHADOWS " +
+                                std::to_string(mode == static_cast<int>(SurfaceMode::LitShadowed) ? 1 : 0) +
+                                "\n#define POINT_LIGHTS " + std::to_string(lighting) + "\n";
+    Program& p = programs_[i];
+    p.id = shaders.build("surface", {"point_lights.glsl", "surface.vert"}, {"point_lights.glsl", "surface.frag"}, defines);
+    if (!p.id) return false;
+    auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+    p.item = {loc("uModel"), loc("uTint"), loc("uTexOffset")};
+    p.points = {loc("uPointCount"), loc("uPointPosRange"), loc("uPointColor")};
+    p.viewProj = loc("uViewProj");
+    p.lightViewProj = loc("uLightViewProj");
+    p.sunDir = loc("uSunDir");
+    p.sunColor = loc("uSunColor");
+    p.skyAmbient = loc("uSkyAmbient");
+    p.groundAmbient = loc("uGroundAmbient");
+    p.fogColor = loc("uFogColor");
+    p.fogDensity = loc("uFogDensity");
+    p.camPos = loc("uCamPos");
+    p.nightGlow = loc("uNightGlow");
+    glUseProgram(p.id);
+    glUniform1i(loc("uTex"), 0);
+    glUniform1i(loc("uShadowMap"), 1);
+  }
+  glUseProgram(0);
+  return true;
+}
+
+void SurfacePrograms::shutdown() {
+  for (Program& p : programs_) {
+    if (p.id) glDeleteProgram(p.id);
+    p = Program{};
+  }
+}
+
+const ItemUniforms& SurfacePrograms::use(SurfaceMode mode, FrameLights& lights) {
+  const Program& p = programs_[static_cast<int>(mode) + 4 * static_cast<int>(frame_.lighting)];
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(frame_.viewProj));
+  glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, glm::value_ptr(frame_.lightViewProj));
+  glUniform3fv(p.sunDir, 1, glm::value_ptr(frame_.sunDir));
+  glUniform3fv(p.sunColor, 1, glm::value_ptr(frame_.sunColor));
+  glUniform3fv(p.skyAmbient, 1, glm::value_ptr(frame_.skyAmbient));
+  glUniform3fv(p.groundAmbient, 1, glm::value_ptr(frame_.groundAmbient));
+  glUniform3fv(p.fogColor, 1, glm::value_ptr(frame_.fogColor));
+  glUniform1f(p.fogDensity, frame_.fogDensity);
+  glUniform3fv(p.camPos, 1, glm::value_ptr(frame_.camPos));
+  glUniform1f(p.nightGlow, frame_.nightGlow);
+  const bool pools = lights.count() > 0 && (mode == SurfaceMode::Lit || mode == SurfaceMode::LitShadowed);
+  lights.useProgram(pools ? &p.points : nullptr);
+  glUniform1i(p.points.count, 0);
+  return p.item;
+}
+
+}  // namespace dr

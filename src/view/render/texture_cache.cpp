@@ -1,0 +1,44 @@
+#include "view/render/texture_cache.h"
+
+#include "view/textures.h"
+
+namespace dr {
+
+void TextureCache::init() {
+  for (auto name : textureNames()) {
+    TextureImage img = generateTexture(name);
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    textures_.emplace(std::string(name), t);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  white_ = textures_.at("white");
+  buildingWindows_ = textures_.at("building_windows");
+  clouds_ = textures_.at("clouds");
+}
+
+void TextureCache::shutdown() {
+  for (auto& [n, t] : textures_) glDeleteTextures(1, &t);
+  textures_.clear();
+  byMaterial_.clear();
+  white_ = buildingWindows_ = clouds_ = 0;
+}
+
+GLuint TextureCache::forMaterials(const std::vector<Material>& materials) {
+  if (materials.empty()) return white_;
+  const std::string& name = materials.front().name;
+  auto it = byMaterial_.find(name);
+  if (it != byMaterial_.end()) return it->second;
+  GLuint t = textures_.at(std::string(textureForMaterial(name)));
+  byMaterial_.emplace(name, t);
+  return t;
+}
+
+}  // namespace dr
