@@ -13,6 +13,8 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "view/meshes.h"
+#include "view/render/shader_library.h"
+#include "view/renderer.h"
 #include "view/ui_drawer.h"
 #include "view/view.h"
 
@@ -148,6 +150,85 @@ TEST_F(ViewOnDisplay, StaticPropsStayDrawnWhenOneIsSwitchedOff) {
       EXPECT_EQ(view->renderStats().triangles, 3 * tree) << "frame " << i << " after the switch";
     }
   }
+}
+
+// Pixels of the last of `frames` frames one renderer draws into a framebuffer of its own, at a
+// fixed time. From the second frame on, static props come from their batches.
+std::vector<uint8_t> drawOffscreen(SceneRenderer& r, Scene& scene, int quality, glm::ivec2 size, int frames = 2) {
+  GLuint tex = 0, fbo = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  for (int i = 0; i < frames; ++i) r.render(scene, quality, size, fbo, 1.0f);
+  std::vector<uint8_t> rgba(static_cast<std::size_t>(size.x) * size.y * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteTextures(1, &tex);
+  return rgba;
+}
+
+// The renderer's ES 3.0 / WebGL2 form (its shader header, one draw per range where ES has no
+// multi-draw) draws the same picture as the desktop form. Desktop GL compiles ES shaders where it
+// has ARB_ES3_compatibility.
+TEST_F(ViewOnDisplay, EsDialectDrawsTheSamePicture) {
+  build({.terrainCells = 80, .night = true, .ui = false}, 320, 180);
+  if (epoxy_gl_version() < 43 && !epoxy_has_gl_extension("GL_ARB_ES3_compatibility"))
+    GTEST_SKIP() << "this GL cannot compile ES shaders";
+  SceneRenderer core(GlDialect::Core33), es(GlDialect::Es30);
+  ASSERT_TRUE(core.init());
+  ASSERT_TRUE(es.init());
+  const glm::ivec2 size{320, 180};
+  for (int quality : {1, 4}) {
+    std::vector<uint8_t> want = drawOffscreen(core, *engine.scene(), quality, size);
+    std::vector<uint8_t> got = drawOffscreen(es, *engine.scene(), quality, size);
+    EXPECT_GT(core.stats().drawCalls, 10) << "quality " << quality;
+    EXPECT_EQ(es.stats().triangles, core.stats().triangles) << "quality " << quality;
+    long differ = 0;
+    for (std::size_t i = 0; i < want.size(); ++i) differ += want[i] != got[i];
+    EXPECT_EQ(differ, 0) << "quality " << quality;
+  }
+}
+
+// Baked props cast the shadows they cast one by one: the batches go into the sun's map under
+// their own (identity) model matrix, not whatever the last caster left set.
+TEST_F(ViewOnDisplay, BakedPropsCastTheSameShadows) {
+  build({.terrainCells = 80, .ui = false}, 320, 180);
+  for (auto& o : engine.scene()->objects())
+    if (o->name() == "Prop" || o->name() == "Fence") o->isStatic = true;
+  const glm::ivec2 size{320, 180};
+  SceneRenderer single, baked;
+  ASSERT_TRUE(single.init());
+  ASSERT_TRUE(baked.init());
+  std::vector<uint8_t> want = drawOffscreen(single, *engine.scene(), 3, size, 1);
+  std::vector<uint8_t> got = drawOffscreen(baked, *engine.scene(), 3, size, 3);
+  // Baking moves the normals' transform to the CPU: a few pixels may round the other way.
+  long differ = 0;
+  for (std::size_t i = 0; i < want.size(); i += 4)
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(want[i + k] - got[i + k]) > 6) {
+        ++differ;
+        break;
+      }
+  EXPECT_LT(differ, static_cast<long>(want.size() / 4 / 1000)) << "pixels that differ";
+}
+
+// A shader file the game cannot read stops the renderer at start, naming the file.
+TEST_F(ViewOnDisplay, AMissingShaderFileNamesItself) {
+  build({.terrainCells = 20, .ui = false}, 320, 180);
+  std::vector<std::string> errors;
+  Log::setSink([&errors](LogLevel level, std::string_view line) {
+    if (level == LogLevel::Error) errors.emplace_back(line);
+  });
+  const ShaderLibrary shaders("/nonexistent/shaders", kGlDialect);
+  EXPECT_EQ(shaders.build("sky", {"fullscreen.vert"}, {"sky.frag"}), 0u);
+  Log::setSink({});
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("/nonexistent/shaders/fullscreen.vert"), std::string::npos) << errors[0];
 }
 
 // Not a check: screenshots and frame rates per quality level for the developer to look at.

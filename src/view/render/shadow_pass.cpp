@@ -79,6 +79,7 @@ glm::mat4 ShadowPass::draw(const std::vector<DrawItem>& items, const glm::vec3& 
   for (const DrawItem& it : items) {
     if (!it.castShadows) continue;  // the ground receives, it does not cast
     if (it.chunked) {
+      glUniformMatrix4fv(model_, 1, GL_FALSE, glm::value_ptr(it.model));
       drawer.drawMesh(*it.mesh, it.model, view, nullptr);
       continue;
     }
