@@ -7,7 +7,8 @@
 
 namespace dr {
 
-// Sorts `opaque` into drawing order and draws it into the bound target (0 for `shadowMap`: none).
+// Sorts `opaque` into drawing order and draws it into the bound target; `shadowMap` 0 draws
+// without the sun's map.
 void drawLitScene(std::vector<DrawItem>& opaque, GLuint shadowMap, SurfacePassContext& c);
 
 }  // namespace dr
