@@ -20,6 +20,7 @@
 #include "physics/nav_mesh.h"
 #include "scenes/world/world_terrain.h"
 #include "platform/store_open.h"
+#include "scenes/data_node.h"
 #include "scenes/scene_registry.h"
 #include "state/keys.h"
 #include "state/scenes.h"
@@ -211,7 +212,13 @@ int runGame(const std::vector<std::string>& args) {
       return localization.translate(english, scratch);
     });
   }
-  registerGameScenes(engine, serviceSet.services());
+  try {
+    registerGameScenes(engine, serviceSet.services());
+  } catch (const DataFileError& e) {
+    // A broken install: say what is wrong where, and start nothing.
+    Log::error("{}", e.what());
+    return 1;
+  }
 
   if (opt.listObjects) {
     engine.loadSceneNow(*opt.listObjects);

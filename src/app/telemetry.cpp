@@ -132,7 +132,8 @@ void Telemetry::write(const Engine& engine, const UiLayout& layout, glm::ivec2 w
     w.put(" scheme={} ui=", controls_->scheme());
     bool first = true;
     auto rect = [&](const char* name, const Widget& wd) {
-      const glm::vec2 a = layout.toWindow(wd.screenPos()), s = wd.size * layout.scale;
+      const WidgetRect r = layout.place(wd);
+      const glm::vec2 a = r.min, s = r.size;
       w.put("{}{}:{},{},{},{}", first ? "" : ";", name, std::lround(a.x), std::lround(a.y), std::lround(s.x),
             std::lround(s.y));
       first = false;

@@ -2,7 +2,8 @@
 // UI widget models. They are plain components holding the state the game reads and writes;
 // the view draws them and queues clicks on the engine (Engine::queuePointer), exactly as
 // headless scripts do.
-// Layout is in reference pixels of a 1280x720 screen; the view scales it to the window.
+// Layout is in reference pixels of a 1280x720 screen; the view scales it to the window, and a
+// window of another shape is a wider or taller screen that the widgets' anchors spread over.
 #include <glm/glm.hpp>
 
 #include <functional>
@@ -23,13 +24,25 @@ public:
   int sortOrder = 0;
 };
 
+struct WidgetRect {
+  glm::vec2 min{0.0f};
+  glm::vec2 size{0.0f};
+};
+
+// Where a widget sits in its parent widget's rectangle (the screen for a top-level one), per
+// axis: `anchor` 0 pins its near edge (left, top) to the parent's, 1 its far edge to the
+// parent's, 0.5 its centre to the parent's centre, and `pos` moves it from there. An axis in
+// `fill` starts `pos` in from the parent's near edge and grows with the parent: `size` is its
+// length while the parent has its own reference length (1280x720 for the screen).
 class Widget : public Component {
 public:
-  glm::vec2 pos{0.0f};   // top-left, reference pixels
+  glm::vec2 pos{0.0f};
   glm::vec2 size{100.0f, 40.0f};
+  glm::vec2 anchor{0.0f};
+  glm::bvec2 fill{false};
   glm::vec4 color{1.0f};
-  // Positions are relative to the parent widget when it has one.
-  glm::vec2 screenPos() const;
+  // Reference pixels on a screen `screen` large (kUiReference, or wider or taller).
+  WidgetRect screenRect(glm::vec2 screen) const;
 };
 
 class Panel : public Widget {

@@ -27,4 +27,7 @@ struct GameServices {
   bool autopilot = false;
 };
 
+// The deployment's settings, or the built-in ones when a scene is built without them (tests).
+const Deployment& deploymentOf(const GameServices& services);
+
 }  // namespace dr

@@ -52,8 +52,8 @@ void UiDrawer::collect(Scene& scene) {
   std::stable_sort(items_.begin(), items_.end(),
                    [](const Item& a, const Item& b) { return a.sortOrder < b.sortOrder; });
   for (Item& it : items_) {
-    glm::vec2 p = layout_.toWindow(it.widget->screenPos());
-    glm::vec2 q = p + it.widget->size * layout_.scale;
+    const WidgetRect r = layout_.place(*it.widget);
+    const glm::vec2 p = r.min, q = r.min + r.size;
     it.a = ImVec2(p.x, p.y);
     it.b = ImVec2(q.x, q.y);
   }

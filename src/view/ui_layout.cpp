@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/ui.h"
-
 namespace dr {
 
 UiLayout UiLayout::fit(glm::vec2 windowSize) {
   UiLayout l;
   if (windowSize.x <= 0.0f || windowSize.y <= 0.0f) return l;
   l.scale = std::min(windowSize.x / kUiReference.x, windowSize.y / kUiReference.y);
-  l.offset = (windowSize - kUiReference * l.scale) * 0.5f;
+  l.screen = windowSize / l.scale;
   return l;
 }
 

@@ -77,8 +77,8 @@ protected:
                                                  : ImVec4(b->color.r, b->color.g, b->color.b, b->color.a);
     expected = glm::ivec3(glm::vec3(c.x, c.y, c.z) * 255.0f + 0.5f);
     const UiLayout layout = UiLayout::fit({static_cast<float>(kWidth), static_cast<float>(kHeight)});
-    const glm::vec2 a = layout.toWindow(b->screenPos());
-    return {a, a + b->size * layout.scale};
+    const WidgetRect r = layout.place(*b);
+    return {r.min, r.min + r.size};
   }
 };
 

@@ -60,37 +60,35 @@ TEST(FrameStats, MemoryDoesNotGrowWithTheRun) {
 struct LayoutCase {
   glm::vec2 window;
   float scale;
-  glm::vec2 offset;
+  glm::vec2 screen;  // the window in reference pixels
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.window.x << "x" << c.window.y; }
 
 class UiLayoutFit : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(UiLayoutFit, ScalesUniformlyAndCentres) {
+TEST_P(UiLayoutFit, ScalesUniformlyAndSpreadsTheScreenOverTheWindow) {
   const LayoutCase& c = GetParam();
   UiLayout l = UiLayout::fit(c.window);
   EXPECT_FLOAT_EQ(l.scale, c.scale);
-  EXPECT_NEAR(l.offset.x, c.offset.x, 1e-3);
-  EXPECT_NEAR(l.offset.y, c.offset.y, 1e-3);
-  // The reference screen's corners land inside the window, touching two opposite edges.
-  glm::vec2 br = l.toWindow({1280, 720});
-  EXPECT_LE(br.x, c.window.x + 1e-3f);
-  EXPECT_LE(br.y, c.window.y + 1e-3f);
-  EXPECT_TRUE(std::abs(br.x - c.window.x) < 1e-3f || std::abs(br.y - c.window.y) < 1e-3f);
-  glm::vec2 p{321.0f, 123.0f};
-  glm::vec2 back = l.toReference(l.toWindow(p));
-  EXPECT_NEAR(back.x, p.x, 1e-3);
-  EXPECT_NEAR(back.y, p.y, 1e-3);
+  EXPECT_NEAR(l.screen.x, c.screen.x, 1e-2);
+  EXPECT_NEAR(l.screen.y, c.screen.y, 1e-2);
+  // The reference screen fits inside, and the screen's far corner is the window's.
+  EXPECT_GE(l.screen.x, kUiReference.x - 1e-3f);
+  EXPECT_GE(l.screen.y, kUiReference.y - 1e-3f);
+  const glm::vec2 br = l.toWindow(l.screen);
+  EXPECT_NEAR(br.x, c.window.x, 1e-2);
+  EXPECT_NEAR(br.y, c.window.y, 1e-2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, UiLayoutFit,
-                         ::testing::Values(LayoutCase{{1280, 720}, 1.0f, {0, 0}},
-                                           LayoutCase{{640, 360}, 0.5f, {0, 0}},
-                                           LayoutCase{{1920, 1080}, 1.5f, {0, 0}},
-                                           LayoutCase{{1280, 1024}, 1.0f, {0, 152}},   // taller: bars above and below
-                                           LayoutCase{{2560, 1080}, 1.5f, {320, 0}},  // wider: bars at the sides
-                                           LayoutCase{{854, 480}, 480.0f / 720.0f, {0.3333f, 0}}));
+                         ::testing::Values(LayoutCase{{1280, 720}, 1.0f, {1280, 720}},
+                                           LayoutCase{{640, 360}, 0.5f, {1280, 720}},
+                                           LayoutCase{{1920, 1080}, 1.5f, {1280, 720}},
+                                           LayoutCase{{640, 480}, 0.5f, {1280, 960}},      // 4:3: taller
+                                           LayoutCase{{1280, 1024}, 1.0f, {1280, 1024}},
+                                           LayoutCase{{2560, 1080}, 1.5f, {1706.667f, 720}},  // 21:9: wider
+                                           LayoutCase{{854, 480}, 480.0f / 720.0f, {1281, 720}}));
 
 TEST(ProceduralMeshes, EveryNameBuildsSaneGeometry) {
   for (auto name : proceduralMeshNames()) {

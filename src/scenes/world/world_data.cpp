@@ -2,10 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/assets.h"
+#include "scenes/data_node.h"
 
 namespace dr {
 namespace {
@@ -15,90 +13,21 @@ using Json = nlohmann::json;
 // Deeper nesting than this is not world data; it is a broken or hostile file.
 constexpr int kMaxDepth = 16;
 
-// A JSON value and where it sits in the file, so every complaint names its field.
-struct Node {
-  const Json& j;
-  std::string where;
-  const std::string& source;
-
-  [[noreturn]] void fail(const std::string& what) const {
-    throw WorldDataError(source + ": " + (where.empty() ? "top level" : where) + ": " + what);
-  }
-  bool has(const char* key) const { return j.is_object() && j.contains(key); }
-  Node operator[](const char* key) const {
-    if (!j.is_object()) fail("expected an object");
-    auto it = j.find(key);
-    if (it == j.end()) fail(std::string("missing \"") + key + "\"");
-    return Node{*it, where.empty() ? std::string(key) : where + "." + key, source};
-  }
-  Node at(size_t i) const { return Node{j[i], where + "[" + std::to_string(i) + "]", source}; }
-  size_t size() const {
-    if (!j.is_array()) fail("expected an array");
-    return j.size();
-  }
-  float num() const {
-    if (!j.is_number()) fail("expected a number");
-    return j.get<float>();
-  }
-  float num(const char* key, float fallback) const { return has(key) ? (*this)[key].num() : fallback; }
-  int integer() const {
-    if (!j.is_number_integer()) fail("expected a whole number");
-    return j.get<int>();
-  }
-  int integer(const char* key, int fallback) const { return has(key) ? (*this)[key].integer() : fallback; }
-  std::string str() const {
-    if (!j.is_string()) fail("expected a string");
-    return j.get<std::string>();
-  }
-  std::string str(const char* key, std::string fallback) const {
-    return has(key) ? (*this)[key].str() : fallback;
-  }
-  bool boolean(const char* key, bool fallback) const {
-    if (!has(key)) return fallback;
-    Node n = (*this)[key];
-    if (!n.j.is_boolean()) n.fail("expected true or false");
-    return n.j.get<bool>();
-  }
-  std::vector<float> nums(size_t minCount, size_t maxCount) const {
-    const size_t n = size();
-    if (n < minCount || n > maxCount)
-      fail(fmtCount(minCount, maxCount) + " numbers expected, " + std::to_string(n) + " given");
-    std::vector<float> out;
-    for (size_t i = 0; i < n; ++i) out.push_back(at(i).num());
-    return out;
-  }
-  glm::vec2 vec2() const {
-    auto v = nums(2, 2);
-    return {v[0], v[1]};
-  }
-  glm::vec3 vec3() const {
-    auto v = nums(3, 3);
-    return {v[0], v[1], v[2]};
-  }
-  glm::vec4 color() const {
-    auto v = nums(3, 4);
-    return {v[0], v[1], v[2], v.size() == 4 ? v[3] : 1.0f};
-  }
-  static std::string fmtCount(size_t lo, size_t hi) {
-    return lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi);
-  }
-};
-
 const char* const kSurfaces[] = {"road_asphalt", "road_dirt", "road_mud", "terrain_grass", "terrain_dirt"};
 
-void checkSurface(const Node& n, const std::string& s) {
+void checkSurface(const DataNode& n, const std::string& s) {
   for (const char* k : kSurfaces)
     if (s == k) return;
   n.fail("unknown surface \"" + s + "\"");
 }
 
-float fraction(const Node& n) {
+float fraction(const DataNode& n) {
   const float f = n.num();
   if (f < 0.0f || f > 1.0f) n.fail("a fraction from 0 to 1 expected");
   return f;
 }
 
-TerrainSpec readTerrain(const Node& n) {
+TerrainSpec readTerrain(const DataNode& n) {
   TerrainSpec t;
   auto area = n["area"].nums(4, 4);
   t.minX = area[0], t.minZ = area[1], t.sizeX = area[2], t.sizeZ = area[3];
@@ -109,7 +38,7 @@ TerrainSpec readTerrain(const Node& n) {
   if (samples > 1'000'000) n["area"].fail("more than a million height samples");
   t.seed = uint32_t(n.integer("seed", 1));
   t.baseHeightM = n.num("baseHeightM", 0.0f);
-  Node oct = n["octaves"];
+  DataNode oct = n["octaves"];
   for (size_t i = 0; i < oct.size(); ++i) {
     auto v = oct.at(i).nums(2, 2);
     if (v[0] <= 0) oct.at(i).fail("wavelength must be positive");
@@ -126,12 +55,12 @@ TerrainSpec readTerrain(const Node& n) {
   return t;
 }
 
-LoopSpec readLoop(const Node& n) {
+LoopSpec readLoop(const DataNode& n) {
   LoopSpec l;
   l.id = n["id"].str();
   l.widthM = n["widthM"].num();
   if (l.widthM < 6.0f || l.widthM > 24.0f) n["widthM"].fail("6 to 24 m expected");
-  Node pts = n["points"];
+  DataNode pts = n["points"];
   if (pts.size() < 4) pts.fail("a closed loop needs at least 4 points");
   bool withHeights = false;
   for (size_t i = 0; i < pts.size(); ++i) {
@@ -145,7 +74,7 @@ LoopSpec readLoop(const Node& n) {
   l.surface = n.str("surface", l.surface);
   checkSurface(n, l.surface);
   if (n.has("sections")) {
-    Node s = n["sections"];
+    DataNode s = n["sections"];
     for (size_t i = 0; i < s.size(); ++i) {
       SurfaceSection sec{fraction(s.at(i)["from"]), fraction(s.at(i)["to"]), s.at(i)["surface"].str()};
       checkSurface(s.at(i)["surface"], sec.material);
@@ -155,7 +84,7 @@ LoopSpec readLoop(const Node& n) {
   return l;
 }
 
-std::vector<std::string> meshList(const Node& n) {
+std::vector<std::string> meshList(const DataNode& n) {
   std::vector<std::string> out;
   if (n.j.is_string()) return {n.str()};
   for (size_t i = 0; i < n.size(); ++i) out.push_back(n.at(i).str());
@@ -163,13 +92,13 @@ std::vector<std::string> meshList(const Node& n) {
   return out;
 }
 
-PropRule readRule(const Node& n) {
+PropRule readRule(const DataNode& n) {
   PropRule r;
   const std::string kind = n["rule"].str();
   r.meshes = meshList(n["mesh"]);
   if (n.has("colors")) {
     r.colors.clear();
-    Node c = n["colors"];
+    DataNode c = n["colors"];
     for (size_t i = 0; i < c.size(); ++i) r.colors.push_back(c.at(i).color());
     if (r.colors.empty()) c.fail("at least one colour expected");
   }
@@ -209,20 +138,20 @@ PropRule readRule(const Node& n) {
   return r;
 }
 
-GridSpec readGrid(const Node& n) {
+GridSpec readGrid(const DataNode& n) {
   GridSpec g;
-  auto slot = [](const Node& s) {
+  auto slot = [](const DataNode& s) {
     auto v = s.nums(2, 2);
     return GridSlot{v[0], v[1]};
   };
   g.player = slot(n["player"]);
-  Node ai = n["ai"];
+  DataNode ai = n["ai"];
   if (ai.size() != 4) ai.fail("four opponent slots expected");
   for (size_t i = 0; i < 4; ++i) g.ai[i] = slot(ai.at(i));
   return g;
 }
 
-RouteSpec readRoute(const Node& n, const WorldSpec& w, const GridSpec& defaultGrid) {
+RouteSpec readRoute(const DataNode& n, const WorldSpec& w, const GridSpec& defaultGrid) {
   RouteSpec r;
   r.loop = n["loop"].str();
   bool known = false;
@@ -232,15 +161,15 @@ RouteSpec readRoute(const Node& n, const WorldSpec& w, const GridSpec& defaultGr
   if (dir != "forward" && dir != "reverse") n["direction"].fail("\"forward\" or \"reverse\" expected");
   r.reverse = dir == "reverse";
   r.startFraction = fraction(n["start"]);
-  Node cp = n["checkpoints"];
+  DataNode cp = n["checkpoints"];
   if (cp.size() < 3) cp.fail("at least 3 checkpoints expected");
   for (size_t i = 0; i < cp.size(); ++i) {
     r.checkpoints.push_back(fraction(cp.at(i)));
     if (i > 0 && r.checkpoints[i] <= r.checkpoints[i - 1]) cp.at(i).fail("checkpoints must come in lap order");
   }
-  Node coins = n["coins"];
+  DataNode coins = n["coins"];
   for (size_t i = 0; i < coins.size(); ++i) {
-    Node c = coins.at(i);
+    DataNode c = coins.at(i);
     CoinCluster cc;
     cc.at = fraction(c["at"]);
     cc.count = c["count"].integer();
@@ -258,22 +187,14 @@ RouteSpec readRoute(const Node& n, const WorldSpec& w, const GridSpec& defaultGr
 }  // namespace
 
 WorldSpec parseWorldSpec(const std::string& text, const std::string& sourceName) {
-  Json root;
-  try {
-    root = Json::parse(text, [&](int depth, Json::parse_event_t, Json&) {
-      if (depth > kMaxDepth) throw WorldDataError(sourceName + ": nested deeper than " + std::to_string(kMaxDepth));
-      return true;
-    });
-  } catch (const Json::parse_error& e) {
-    throw WorldDataError(sourceName + ": not valid JSON: " + e.what());
-  }
-  Node n{root, "", sourceName};
+  const Json root = parseDataText(text, sourceName, kMaxDepth);
+  DataNode n{root, "", sourceName};
   WorldSpec w;
   w.name = n["name"].str();
   if (n.has("origin")) w.originWS = n["origin"].vec3();
   if (n.has("sunDirection")) w.sunDirection = n["sunDirection"].vec3();
   w.terrain = readTerrain(n["terrain"]);
-  Node loops = n["loops"];
+  DataNode loops = n["loops"];
   if (loops.size() < 1) loops.fail("at least one loop expected");
   for (size_t i = 0; i < loops.size(); ++i) {
     w.loops.push_back(readLoop(loops.at(i)));
@@ -281,9 +202,9 @@ WorldSpec parseWorldSpec(const std::string& text, const std::string& sourceName)
       if (w.loops[k].id == w.loops[i].id) loops.at(i)["id"].fail("loop id used twice");
   }
   if (n.has("props")) {
-    Node props = n["props"];
+    DataNode props = n["props"];
     if (props.has("rules")) {
-      Node rules = props["rules"];
+      DataNode rules = props["rules"];
       for (size_t i = 0; i < rules.size(); ++i) {
         w.rules.push_back(readRule(rules.at(i)));
         const auto& r = w.rules.back();
@@ -295,9 +216,9 @@ WorldSpec parseWorldSpec(const std::string& text, const std::string& sourceName)
       }
     }
     if (props.has("placements")) {
-      Node pl = props["placements"];
+      DataNode pl = props["placements"];
       for (size_t i = 0; i < pl.size(); ++i) {
-        Node p = pl.at(i);
+        DataNode p = pl.at(i);
         PropSpec s;
         s.mesh = p["mesh"].str();
         s.xz = p["at"].vec2();
@@ -309,9 +230,9 @@ WorldSpec parseWorldSpec(const std::string& text, const std::string& sourceName)
     }
   }
   const GridSpec grid = readGrid(n["grid"]);
-  Node routes = n["routes"];
+  DataNode routes = n["routes"];
   for (const char* group : {"Forward", "Backward"}) {
-    Node g = routes[group];
+    DataNode g = routes[group];
     if (g.size() != 4) g.fail("four variants expected");
     for (size_t i = 0; i < 4; ++i)
       (std::string(group) == "Forward" ? w.forward : w.backward)[i] = readRoute(g.at(i), w, grid);
@@ -322,13 +243,7 @@ WorldSpec parseWorldSpec(const std::string& text, const std::string& sourceName)
   return w;
 }
 
-WorldSpec loadWorldSpec(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw WorldDataError(path + ": cannot be opened");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return parseWorldSpec(ss.str(), path);
-}
+WorldSpec loadWorldSpec(const std::string& path) { return parseWorldSpec(readDataFile(path), path); }
 
 std::string worldFilePath(const std::string& name) { return assetPath("worlds/" + name + ".json"); }
 

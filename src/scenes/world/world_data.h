@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "scenes/data_node.h"
+
 namespace dr {
 
 // Bad or missing world data: names the file and the place in it.
-class WorldDataError : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
+using WorldDataError = DataFileError;
 
 struct NoiseOctave {
   float wavelengthM = 100.0f;
