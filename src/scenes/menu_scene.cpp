@@ -65,16 +65,17 @@ Icon kindIcon(RaceKind k) {
   return Icon::None;
 }
 
-auto swap(SceneObject& showIt, SceneObject& hideIt) {
+// The operations the screen's own buttons bind: show a panel, hide one, or show one for another.
+auto swapping(SceneObject& showIt, SceneObject& hideIt) {
   return [&showIt, &hideIt] {
     hideIt.setActive(false);
     showIt.setActive(true);
   };
 }
-auto open(SceneObject& o) {
+auto showing(SceneObject& o) {
   return [&o] { o.setActive(true); };
 }
-auto close(SceneObject& o) {
+auto hiding(SceneObject& o) {
   return [&o] { o.setActive(false); };
 }
 
@@ -116,7 +117,8 @@ struct MenuParts {
 };
 
 void wireMainPanel(const BuiltScreen& ui, const MenuParts& p) {
-  ui.get<Button>("VustoAdmobCoinsAds").bind("admobdemo.VustoAdmobCoinsAds", [&ads = p.ads] { ads.VustoAdmobCoinsAds(); });
+  ui.get<Button>("VustoAdmobCoinsAds")
+      .bind("admobdemo.VustoAdmobCoinsAds", [&ads = p.ads] { ads.VustoAdmobCoinsAds(); });
   SceneObject& menuScr = ui.object("MenuScr");
   for (std::size_t i = 0; i < RateUs::kCrossPromoCount; ++i) {
     const RateUs::Operation opFn = RateUs::kCrossPromoOps[i];
@@ -125,15 +127,15 @@ void wireMainPanel(const BuiltScreen& ui, const MenuParts& p) {
   }
   ui.get<Button>("CustomBtn").bind("Demo.OpenLink", [&promo = p.promo] { promo.OpenLink(); });
   ui.get<Button>("OpenLevelScr")
-      .bind("show LevelScr, hide MenuScr", swap(ui.object("LevelScr"), menuScr))
+      .bind("show LevelScr, hide MenuScr", swapping(ui.object("LevelScr"), menuScr))
       .bind("admobdemo.VustoAdmobLevels", [&ads = p.ads] { ads.VustoAdmobLevels(); });
-  ui.get<Button>("OpenGarage").bind("show GarageScr, hide MenuScr", swap(ui.object("GarageScr"), menuScr));
-  ui.get<Button>("OpenSettingScr").bind("show SettingScr", open(ui.object("SettingScr")));
+  ui.get<Button>("OpenGarage").bind("show GarageScr, hide MenuScr", swapping(ui.object("GarageScr"), menuScr));
+  ui.get<Button>("OpenSettingScr").bind("show SettingScr", showing(ui.object("SettingScr")));
   ui.get<Button>("rateus").bind("RateUs.rateus", [&links = p.links] { links.rateus(); });
   ui.get<Button>("Privacypolicy").bind("RateUs.Privacypolicy", [&links = p.links] { links.Privacypolicy(); });
-  ui.get<Button>("OpenQuitScr").bind("show QuitScr", open(ui.object("QuitScr")));
+  ui.get<Button>("OpenQuitScr").bind("show QuitScr", showing(ui.object("QuitScr")));
   ui.get<Button>("QuitBtn").bind("RateUs.QuitBtn", [&links = p.links] { links.QuitBtn(); });
-  ui.get<Button>("CloseQuitScr").bind("hide QuitScr", close(ui.object("QuitScr")));
+  ui.get<Button>("CloseQuitScr").bind("hide QuitScr", hiding(ui.object("QuitScr")));
 }
 
 void wireGarage(const BuiltScreen& ui, MenuScreen& menu) {
@@ -145,7 +147,8 @@ void wireGarage(const BuiltScreen& ui, MenuScreen& menu) {
   }
   ui.get<Button>("SelectBtn").bind("MenuScreen.SelectBrn", [&menu] { menu.SelectBrn(); });
   ui.get<Button>("BuyBtn").bind("MenuScreen.QuadPurchaser", [&menu] { menu.QuadPurchaser(); });
-  ui.get<Button>("CloseGarage").bind("hide GarageScr, show MenuScr", swap(ui.object("MenuScr"), ui.object("GarageScr")));
+  ui.get<Button>("CloseGarage")
+      .bind("hide GarageScr, show MenuScr", swapping(ui.object("MenuScr"), ui.object("GarageScr")));
   menu.SelectBtn = &ui.object("SelectBtn");
   menu.BuyBtn = &ui.object("BuyBtn");
   menu.BuyPrice = &ui.get<TextLabel>("BuyPrice");
@@ -164,10 +167,10 @@ void wireSettings(const BuiltScreen& ui, const MenuParts& p) {
   }
   ui.get<Button>("ShowBannerbtn").bind("admobdemo.ShowBannerbtn", [&ads = p.ads] { ads.ShowBannerbtn(); });
   ui.get<Button>("RemoveBannerbtn").bind("admobdemo.RemoveBannerbtn", [&ads = p.ads] { ads.RemoveBannerbtn(); });
-  ui.get<Button>("OpenLanguageScr").bind("show LanguageScr", open(ui.object("LanguageScr")));
+  ui.get<Button>("OpenLanguageScr").bind("show LanguageScr", showing(ui.object("LanguageScr")));
   ui.get<Button>("OnlineBtn").bind("MenuScreen.onlineBtn", [&menu] { menu.onlineBtn(); });
   ui.get<Button>("CloseSettingScr")
-      .bind("hide SettingScr, show MenuScr", swap(ui.object("MenuScr"), ui.object("SettingScr")));
+      .bind("hide SettingScr, show MenuScr", swapping(ui.object("MenuScr"), ui.object("SettingScr")));
   menu.MusicON = &ui.object("MusicON");
   menu.MusicOFF = &ui.object("MusicOFF");
   menu.SoundON = &ui.object("SoundON");
@@ -195,10 +198,10 @@ void wireLanguage(const BuiltScreen& ui, Localization* localization) {
              localization->choose(language);
              markChosen(marks, language);
            })
-        .bind("hide LanguageScr", close(languageScr));
+        .bind("hide LanguageScr", hiding(languageScr));
   }
   if (localization) markChosen(marks, localization->current());
-  ui.get<Button>("CloseLanguageScr").bind("hide LanguageScr", close(languageScr));
+  ui.get<Button>("CloseLanguageScr").bind("hide LanguageScr", hiding(languageScr));
 }
 
 void wireLevelSelect(const BuiltScreen& ui, LevelScreen& levels) {
@@ -210,7 +213,8 @@ void wireLevelSelect(const BuiltScreen& ui, LevelScreen& levels) {
   }
   ui.get<Button>("SkipLevelBtn").bind("LevelScreen.SkipLevel", [&levels] { levels.SkipLevel(); });
   ui.get<Button>("loadScene").bind("LevelScreen.loadScene", [&levels] { levels.loadScene(); });
-  ui.get<Button>("CloseLevelScr").bind("hide LevelScr, show MenuScr", swap(ui.object("MenuScr"), ui.object("LevelScr")));
+  ui.get<Button>("CloseLevelScr")
+      .bind("hide LevelScr, show MenuScr", swapping(ui.object("MenuScr"), ui.object("LevelScr")));
   levels.SkipLevelBtn = &ui.object("SkipLevelBtn");
   levels.CoinsTxt = &ui.get<TextLabel>("CoinsTxt");
   levels.LevelPart1 = &ui.object("LevelPart1");

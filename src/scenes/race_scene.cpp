@@ -53,7 +53,7 @@ constexpr std::array<glm::vec4, 4> kOpponentPaint{{{0.95f, 0.50f, 0.10f, 1.0f},
                                                    {0.85f, 0.85f, 0.85f, 1.0f},
                                                    {0.25f, 0.25f, 0.28f, 1.0f}}};
 
-// The race's pieces that wait to be shown (its screen's hidden widgets come so from its file).
+// Vehicles and effects that wait to be shown; the screen's hidden widgets say so in their files.
 SceneObject& hidden(Scene& s, std::string name, SceneObject* parent = nullptr) {
   SceneObject& o = s.create(std::move(name), parent);
   o.setActive(false);
