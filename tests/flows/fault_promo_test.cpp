@@ -240,10 +240,14 @@ int socketsOf(pid_t pid) {
 
 // Runs that may send nothing send nothing: no connection reaches a server that is up, and the
 // process never holds a socket, watched through the whole run. The online run beside them shows
-// that both checks see a request.
+// that both checks see a request: its server answers a byte a second, so the connection stays
+// open long enough to be seen, and the run goes on (ended by SIGTERM, which saves and exits 0)
+// until it has been, however busy the machine.
 TEST(FaultPromo, OfflineAndUnconfiguredRunsOpenNoSocket) {
   MisbehavingServer server(Answer::Good, 120.0);
+  MisbehavingServer held(Answer::Slow, 120.0);
   ASSERT_NE(server.port(), 0);
+  ASSERT_NE(held.port(), 0);
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -254,25 +258,30 @@ TEST(FaultPromo, OfflineAndUnconfiguredRunsOpenNoSocket) {
       {"Online features switched off", {"--set", "Offline=int:1", "--promo-url", server.url()}, false},
       {"the shipped settings", {}, false},
       {"an empty promotion address", {"--promo-url", ""}, false},
-      {"online", {"--promo-url", server.url()}, true},
+      {"online", {"--promo-url", held.url()}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir d("offline");
-    // 30000 menu frames: time enough for the online run's request to reach the server on a busy machine.
+    MisbehavingServer& watched = c.sends ? held : server;
+    // 30000 menu frames for the runs that must stay silent; the online run lasts until seen.
     std::vector<std::string> args = {"--headless", "--dt", "0.001", "--data-dir", d.str(), "--set", "onlyone=int:2",
-                                     "--seconds", "30"};
+                                     "--seconds", c.sends ? "100000" : "30"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     int mostSockets = 0;
+    const int before = watched.requests();
+    bool stopped = false;
     ChildOptions o;
-    o.whileRunning = [&](pid_t pid) { mostSockets = std::max(mostSockets, socketsOf(pid)); };
-    const int before = server.requests();
+    o.whileRunning = [&](pid_t pid) {
+      mostSockets = std::max(mostSockets, socketsOf(pid));
+      if (c.sends && !stopped && mostSockets > 0 && watched.requests() > before) {
+        ::kill(pid, SIGTERM);
+        stopped = true;
+      }
+    };
     ChildResult r = runChild(args, o);
     ASSERT_TRUE(r.exitedWith(0)) << r.describe();
-    // The one request of a menu load may still be on its way when the run ends.
-    for (int i = 0; i < 300 && c.sends && server.requests() == before; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(server.requests() > before, c.sends) << r.err;
+    EXPECT_EQ(watched.requests() > before, c.sends) << r.err;
     EXPECT_EQ(mostSockets > 0, c.sends) << "sockets held: " << mostSockets;
   }
 }
