@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "demo_scene.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "support/offscreen_draw.h"
 #include "view/meshes.h"
 #include "view/render/shader_library.h"
 #include "view/renderer.h"
@@ -20,6 +22,8 @@
 
 namespace dr {
 namespace {
+
+using test::drawOffscreen;
 
 bool haveDisplay() { return std::getenv("DISPLAY") != nullptr; }
 
@@ -152,26 +156,6 @@ TEST_F(ViewOnDisplay, StaticPropsStayDrawnWhenOneIsSwitchedOff) {
   }
 }
 
-// Pixels of the last of `frames` frames one renderer draws into a framebuffer of its own, at a
-// fixed time. From the second frame on, static props come from their batches.
-std::vector<uint8_t> drawOffscreen(SceneRenderer& r, Scene& scene, int quality, glm::ivec2 size, int frames = 2) {
-  GLuint tex = 0, fbo = 0;
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-  for (int i = 0; i < frames; ++i) r.render(scene, quality, size, fbo, 1.0f);
-  std::vector<uint8_t> rgba(static_cast<std::size_t>(size.x) * size.y * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteFramebuffers(1, &fbo);
-  glDeleteTextures(1, &tex);
-  return rgba;
-}
-
 // The renderer's ES 3.0 / WebGL2 form (its shader header, one draw per range where ES has no
 // multi-draw) draws the same picture as the desktop form. Desktop GL compiles ES shaders where it
 // has ARB_ES3_compatibility.
@@ -215,6 +199,52 @@ TEST_F(ViewOnDisplay, BakedPropsCastTheSameShadows) {
         break;
       }
   EXPECT_LT(differ, static_cast<long>(want.size() / 4 / 1000)) << "pixels that differ";
+}
+
+// A scene load usually makes the new scene where the old one was, and its objects where the
+// old one's were. The new scene's props are drawn, where it puts them, as a renderer that never
+// saw the old scene draws them: after a scene without props (the menu), and after one with the
+// same props elsewhere.
+TEST_F(ViewOnDisplay, ASceneMadeInPlaceOfTheLastDrawsItsOwnProps) {
+  open([](Scene&) {}, 320, 180);
+  engine.setQualityLevel(1);
+  auto trees = [this](Scene& s, int count, float x) {
+    SceneObject& cam = s.create("Camera");
+    cam.localPosition = {0.0f, 2.0f, -20.0f};
+    cam.add<Camera>();
+    for (int i = 0; i < count; ++i) {
+      SceneObject& t = s.create("Tree");
+      t.localPosition = {x + 3.0f * static_cast<float>(i), 0.0f, 0.0f};
+      t.isStatic = true;
+      auto& r = t.add<Renderer>();
+      r.mesh = "tree_pine";
+      r.materials.push_back({"foliage", glm::vec4(1.0f), {}});
+    }
+  };
+  struct Before {
+    const char* name;
+    int trees;
+  };
+  const glm::ivec2 size{320, 180};
+  for (const Before before : {Before{"no props", 0}, Before{"the same props elsewhere", 4}}) {
+    SceneRenderer seen;
+    ASSERT_TRUE(seen.init());
+    std::optional<Scene> scene;
+    scene.emplace(engine, "Old");
+    trees(*scene, before.trees, -12.0f);
+    drawOffscreen(seen, *scene, 1, size, 3);
+    const Scene* oldAddress = &*scene;
+    scene.reset();
+    scene.emplace(engine, "New");
+    ASSERT_EQ(&*scene, oldAddress);
+    trees(*scene, 4, 2.0f);
+    const std::vector<uint8_t> got = drawOffscreen(seen, *scene, 1, size, 3);
+    SceneRenderer fresh;
+    ASSERT_TRUE(fresh.init());
+    const std::vector<uint8_t> want = drawOffscreen(fresh, *scene, 1, size, 3);
+    EXPECT_EQ(seen.stats().triangles, fresh.stats().triangles) << "after " << before.name;
+    EXPECT_TRUE(got == want) << "after " << before.name;
+  }
 }
 
 // A shader file the game cannot read stops the renderer at start, naming the file.
