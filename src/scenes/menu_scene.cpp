@@ -22,24 +22,11 @@
 #include "scenes/game_services.h"
 #include "scenes/screens/screen_builder.h"
 #include "state/level_table.h"
+#include "vehicle/vehicle_looks.h"
 
 namespace dr {
 
 namespace {
-
-// The five quads on the garage's stand; the garage card names them and paints their names so.
-struct QuadLook {
-  const char* material;
-  glm::vec4 color;
-};
-
-constexpr std::array<QuadLook, 5> kQuads{{
-    {"quad_orange", {0.95f, 0.52f, 0.12f, 1.0f}},
-    {"quad_red", {0.85f, 0.16f, 0.14f, 1.0f}},
-    {"quad_green", {0.26f, 0.62f, 0.25f, 1.0f}},
-    {"quad_blue", {0.15f, 0.42f, 0.90f, 1.0f}},
-    {"quad_gold", {0.92f, 0.78f, 0.22f, 1.0f}},
-}};
 
 // The language buttons' object names stay plain ASCII for scripts; each shows its language's own name.
 constexpr std::array<std::pair<const char*, Language>, Localization::kLanguageCount> kLanguageButtons{{
@@ -97,12 +84,16 @@ std::array<SceneObject*, 5> buildBackdrop(Scene& s) {
   standLook.mesh = "turntable";
   standLook.materials.push_back({"garage_floor", {0.30f, 0.31f, 0.35f, 1.0f}, {}});
   std::array<SceneObject*, 5> quads{};
-  for (std::size_t i = 0; i < kQuads.size(); ++i) {
+  for (std::size_t i = 0; i < kPlayerVehicleLooks.size(); ++i) {
+    const VehicleLook& look = kPlayerVehicleLooks[i];
     SceneObject& q = s.create(fmt::format("Quad{}", i), &stand);
     q.localPosition = {0.0f, 0.15f, 0.0f};
     auto& r = q.add<Renderer>();
     r.mesh = "quad_bike";
-    r.materials.push_back({kQuads[i].material, kQuads[i].color, {}});
+    r.materials.push_back({std::string(look.material), look.paint, {}});
+    auto& rider = s.create("Rider", &q).add<Renderer>();
+    rider.mesh = "rider";
+    rider.materials.push_back({"rider_suit", look.suit(), {}});
     quads[i] = &q;
   }
   return quads;
@@ -141,9 +132,11 @@ void wireMainPanel(const BuiltScreen& ui, const MenuParts& p) {
 void wireGarage(const BuiltScreen& ui, MenuScreen& menu) {
   ui.get<Button>("PreviousQuad").bind("MenuScreen.PreviousQuad", [&menu] { menu.PreviousQuad(); });
   ui.get<Button>("NextQuad").bind("MenuScreen.NextQuad", [&menu] { menu.NextQuad(); });
-  for (std::size_t i = 0; i < kQuads.size(); ++i) {
+  for (std::size_t i = 0; i < kPlayerVehicleLooks.size(); ++i) {
     menu.QuadSpecs[i] = &ui.object(fmt::format("QuadSpecs{}", i));
-    ui.get<TextLabel>(fmt::format("QuadName{}", i)).color = kQuads[i].color;
+    auto& name = ui.get<TextLabel>(fmt::format("QuadName{}", i));
+    name.text = kPlayerVehicleLooks[i].name;
+    name.color = kPlayerVehicleLooks[i].nameColor;
   }
   ui.get<Button>("SelectBtn").bind("MenuScreen.SelectBrn", [&menu] { menu.SelectBrn(); });
   ui.get<Button>("BuyBtn").bind("MenuScreen.QuadPurchaser", [&menu] { menu.QuadPurchaser(); });

@@ -36,22 +36,12 @@
 #include "vehicle/mobile_controls.h"
 #include "vehicle/skidmark_manager.h"
 #include "vehicle/vehicle_controller.h"
+#include "vehicle/vehicle_looks.h"
 #include "vehicle/vehicle_tunings.h"
 
 namespace dr {
 
 namespace {
-
-// The five player quads' and the four rivals' paint.
-constexpr std::array<glm::vec4, 5> kPlayerPaint{{{0.90f, 0.20f, 0.16f, 1.0f},
-                                                 {0.16f, 0.45f, 0.90f, 1.0f},
-                                                 {0.20f, 0.72f, 0.30f, 1.0f},
-                                                 {0.95f, 0.75f, 0.10f, 1.0f},
-                                                 {0.55f, 0.22f, 0.80f, 1.0f}}};
-constexpr std::array<glm::vec4, 4> kOpponentPaint{{{0.95f, 0.50f, 0.10f, 1.0f},
-                                                   {0.12f, 0.70f, 0.75f, 1.0f},
-                                                   {0.85f, 0.85f, 0.85f, 1.0f},
-                                                   {0.25f, 0.25f, 0.28f, 1.0f}}};
 
 // Vehicles and effects that wait to be shown; the screen's hidden widgets say so in their files.
 SceneObject& hidden(Scene& s, std::string name, SceneObject* parent = nullptr) {
@@ -75,7 +65,7 @@ struct Quad {
   Kadrel_AI* tracker;
 };
 
-Quad quadBike(Scene& s, std::string name, std::string tag, const VehicleTuning& tuning, glm::vec4 paint) {
+Quad quadBike(Scene& s, std::string name, std::string tag, const VehicleTuning& tuning, const VehicleLook& look) {
   SceneObject& o = hidden(s, std::move(name));
   o.tag = std::move(tag);
   auto& vc = o.add<VehicleController>();
@@ -85,9 +75,9 @@ Quad quadBike(Scene& s, std::string name, std::string tag, const VehicleTuning& 
   const float restHeightM = tuning.wheelRadiusM + tuning.suspensionRestM - 9.81f / (4.0f * tuning.suspensionStiffness);
   body.center = {0.0f, restHeightM + 0.18f, 0.0f};
   body.size = {0.9f, 0.64f, 1.7f};
-  renderer(o, "quad_bike", "quad_paint", paint);
+  renderer(o, "quad_bike", std::string(look.material), look.paint);
   SceneObject& rider = s.create("Rider", &o);
-  renderer(rider, "rider", "rider_suit", paint * glm::vec4(0.6f, 0.6f, 0.6f, 1.0f));
+  renderer(rider, "rider", "rider_suit", look.suit());
   auto& engineAud = s.create("EngineAud", &o).add<AudioSource>();
   engineAud.clip = "engine";
   engineAud.loop = true;
@@ -104,7 +94,7 @@ std::array<Quad, 4> makeOpponents(Scene& scene, OpponentPace& opponentPace) {
   std::array<Quad, 4> opp{};
   for (int k = 0; k < 4; ++k)
     opp[k] = quadBike(scene, race_objects::kOpponents[k], "AI" + std::to_string(k + 1), opponentTuning(k + 1),
-                      kOpponentPaint[k]);
+                      kOpponentLooks[static_cast<std::size_t>(k)]);
   for (int k = 0; k < 4; ++k) {
     opp[k].driver->skill = 0.82f + 0.06f * static_cast<float>(k);
     opponentPace.opponents[k] = opp[k].controller;
@@ -117,7 +107,8 @@ std::array<Quad, kPlayerVehicleCount> makePlayerVehicles(Scene& scene, const Bui
                                                          Camera& camera, bool autopilot) {
   std::array<Quad, kPlayerVehicleCount> trucks{};
   for (int i = 0; i < kPlayerVehicleCount; ++i) {
-    Quad q = quadBike(scene, race_objects::kPlayerVehicles[i], "Player", playerVehicleTuning(i), kPlayerPaint[i]);
+    Quad q = quadBike(scene, race_objects::kPlayerVehicles[i], "Player", playerVehicleTuning(i),
+                      kPlayerVehicleLooks[static_cast<std::size_t>(i)]);
     SceneObject& o = *q.object;
     // The player drives; with --autopilot the AI driver holds the controls from the release on.
     q.driver->enabled = autopilot;
@@ -241,6 +232,9 @@ Player_Position& wirePositions(Scene& scene, const BuiltScreen& ui, const std::a
   for (std::size_t k = 0; k < 4; ++k) {
     rivalRows.rows[k] = &ui.object(fmt::format("Rival{}", k + 1));
     rivalRows.opponents[k] = opp[k].object;
+    auto& name = *rivalRows.rows[k]->findChild("RivalName")->get<TextLabel>();
+    name.text = kOpponentLooks[k].name;
+    name.color = kOpponentLooks[k].nameColor;
   }
   auto& positions = scene.create("Player_Position").add<Player_Position>();
   positions.player1 = firstTruck.tracker;  // replaced by the driven one's at scene creation

@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/scene.h"
+#include "vehicle/vehicle_looks.h"
 #include "view/renderer.h"
 
 namespace dr {
@@ -22,8 +23,8 @@ namespace {
 constexpr glm::vec3 kDusk{31 / 255.0f, 36 / 255.0f, 51 / 255.0f};
 constexpr glm::vec3 kDust{245 / 255.0f, 140 / 255.0f, 36 / 255.0f};
 constexpr glm::vec3 kSand{228 / 255.0f, 200 / 255.0f, 150 / 255.0f};
-// The garage's first quad ("SAND FOX"); the rider in blue so that he stands out from it.
-constexpr glm::vec4 kQuadPaint{0.95f, 0.52f, 0.12f, 1.0f};
+// The garage's first quad; the rider in blue so that he stands out from it.
+constexpr const VehicleLook& kQuadLook = kPlayerVehicleLooks[0];
 constexpr glm::vec4 kRiderSuit{0.12f, 0.3f, 0.62f, 1.0f};
 
 // Above this the badge is drawn at 4 to 8 times its size and averaged down, so that even 16
@@ -63,7 +64,7 @@ void buildIconScene(Scene& s) {
   quad.localRotation = glm::angleAxis(glm::radians(-8.0f), glm::vec3(0, 1, 0));
   auto& quadLook = quad.add<Renderer>();
   quadLook.mesh = "quad_bike";
-  quadLook.materials.push_back({"quad_orange", kQuadPaint, {}});
+  quadLook.materials.push_back({std::string(kQuadLook.material), kQuadLook.paint, {}});
   SceneObject& rider = s.create("IconRider", &quad);
   auto& riderLook = rider.add<Renderer>();
   riderLook.mesh = "rider";

@@ -27,11 +27,6 @@ constexpr std::array<std::pair<std::string_view, glm::vec4>, 22> kPalette{{
     {"ink", {0.10f, 0.10f, 0.14f, 1.0f}},
     {"shade", {0.04f, 0.05f, 0.08f, 0.72f}},
     {"veil", {0.03f, 0.04f, 0.06f, 0.86f}},
-    // The rivals' paint, lifted where it would vanish on the dark rows of the places list.
-    {"rival1", {0.98f, 0.62f, 0.25f, 1.0f}},
-    {"rival2", {0.35f, 0.85f, 0.88f, 1.0f}},
-    {"rival3", {0.92f, 0.92f, 0.92f, 1.0f}},
-    {"rival4", {0.66f, 0.69f, 0.78f, 1.0f}},
 }};
 
 }  // namespace
