@@ -14,10 +14,18 @@ TEST(RaceEconomy, SkidTotalsStayInRangeAndPlacesPayInOrder) {
     int level, vehicle;
   };
   const Case cases[] = {{1, 0}, {12, 0}, {39, 0}, {46, 3}, {50, 4}};
+  int skidInAll = 0;
   for (const Case& c : cases) {
     const BalanceRun r = simulateRace(c.level, 0, c.vehicle, 1u + static_cast<uint64_t>(c.level) * 1000u);
-    std::printf("level %d vehicle %d: place %d skid %d nos %d coins %d\n", c.level, c.vehicle, r.place, r.skid, r.nos, r.coins);
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " vehicle " << c.vehicle << ": place " << r.place
+                                    << ", skid " << r.skid << ", coins " << r.coins);
+    ASSERT_GE(r.place, 1);
+    EXPECT_LE(r.skid, 300) << "a hundred or two segments a race, from all five racers";
+    EXPECT_LE(r.coins, 2000);
+    if (r.place == 1) EXPECT_GE(r.coins, 300);
+    skidInAll += r.skid;
   }
+  EXPECT_GT(skidInAll, 50) << "the rivals' slides on the late levels still leave marks";
 }
 
 }  // namespace
