@@ -5,9 +5,10 @@
 //   dr_window_driver [--hands keys|mouse|pad] [--timeout S] [--shot-at S] -- GAME [ARGS...]
 //
 // keys: arrows for steering (held until the eased bar turns as far as wanted), Up held, Down on
-// sharp bends, Enter at the first-race instructions. mouse: the right button is the throttle and the left button works
-// the on-screen scheme the telemetry shows: "<"/">" held, the pointer across the window for
-// tilt, a drag round the wheel, a drag of the stick; the instructions' button is clicked.
+// sharp bends, Enter at the first-race instructions. mouse: the right button is the throttle
+// and the left button works the on-screen scheme the telemetry shows: "<"/">" held as the keys
+// are, the pointer across the window for tilt, a drag round the wheel, a drag of the stick; the
+// instructions' button is clicked.
 // pad: the game runs in this process and a virtual pad's stick, triggers and A do the same.
 // --shot-at S presses F12 (a screenshot into the data folder) S seconds into the race;
 // --keep-telemetry FILE keeps the game's telemetry there, to see afterwards how it drove.
