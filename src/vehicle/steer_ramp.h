@@ -16,7 +16,6 @@ public:
   // vehicle's speed as a fraction of its top speed.
   float step(float target, float speedFraction, float dtS);
   float value() const { return value_; }
-  void reset() { value_ = 0.0f; }
 
 private:
   float value_ = 0.0f;
