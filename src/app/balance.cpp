@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -19,6 +20,7 @@
 
 #include "app/service_set.h"
 #include "engine/engine.h"
+#include "results/player_statistics.h"
 #include "scenes/scene_registry.h"
 #include "scenes/world/race_world.h"
 #include "state/keys.h"
@@ -53,6 +55,9 @@ BalanceRun simulateRace(int level, int run, int vehicle, uint64_t seed) {
   r.place = engine.prefs().getInt(keys::PlayerPosition);
   r.finishS = engine.prefs().getFloat(keys::playertime);
   r.gameS = engine.gameSeconds();
+  r.skid = engine.prefs().getInt(keys::skid);
+  r.nos = engine.prefs().getInt(keys::nos);
+  r.coins = computeScore(r.place, r.finishS, r.skid, r.nos).total;
   return r;
 }
 
@@ -64,6 +69,31 @@ int allowedCpus() {
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Medians keep one wild race from hiding what a typical one pays.
+template <typename Field>
+int medianOf(std::vector<BalanceRun> runs, Field field) {
+  if (runs.empty()) return 0;
+  std::sort(runs.begin(), runs.end(), [&](const BalanceRun& a, const BalanceRun& b) { return field(a) < field(b); });
+  return field(runs[runs.size() / 2]);
+}
+
+void printCoinsByPlace(int vehicle, const std::array<std::vector<BalanceRun>, 6>& byPlace) {
+  std::printf("\nvehicle %d  place  races  median_skid  max_skid  median_coins  max_coins\n", vehicle);
+  for (std::size_t p = 0; p < byPlace.size(); ++p) {
+    const auto& runs = byPlace[p];
+    if (runs.empty()) continue;
+    int maxSkid = 0, maxCoins = 0;
+    for (const auto& r : runs) {
+      maxSkid = std::max(maxSkid, r.skid);
+      maxCoins = std::max(maxCoins, r.coins);
+    }
+    const std::string place = p < 5 ? std::to_string(p + 1) : "none";
+    std::printf("%16s  %5zu  %11d  %8d  %12d  %9d\n", place.c_str(), runs.size(),
+                medianOf(runs, [](const BalanceRun& r) { return r.skid; }), maxSkid,
+                medianOf(runs, [](const BalanceRun& r) { return r.coins; }), maxCoins);
+  }
 }
 
 }  // namespace
@@ -116,8 +146,8 @@ int runBalance(const Options& options) {
                                      options.seed + static_cast<uint64_t>(jobs[j].level) * 1000u +
                                          static_cast<uint64_t>(jobs[j].run));
         char line[128];
-        const int n = std::snprintf(line, sizeof line, "%d %d %d %d %.3f %.3f\n", r.level, r.run, r.won, r.place,
-                                    r.finishS, r.gameS);
+        const int n = std::snprintf(line, sizeof line, "%d %d %d %d %.3f %.3f %d %d %d\n", r.level, r.run, r.won,
+                                    r.place, r.finishS, r.gameS, r.skid, r.nos, r.coins);
         if (write(fds[1], line, static_cast<std::size_t>(n)) != n) _exit(1);
       }
       _exit(0);
@@ -130,7 +160,8 @@ int runBalance(const Options& options) {
   std::size_t done = 0;
   FILE* results = fdopen(fds[0], "r");
   BalanceRun r;
-  while (std::fscanf(results, "%d %d %d %d %f %lf", &r.level, &r.run, &r.won, &r.place, &r.finishS, &r.gameS) == 6) {
+  while (std::fscanf(results, "%d %d %d %d %f %lf %d %d %d", &r.level, &r.run, &r.won, &r.place, &r.finishS, &r.gameS,
+                     &r.skid, &r.nos, &r.coins) == 9) {
     byLevel[r.level].push_back(r);
     ++done;
     const int width = 40;
@@ -157,6 +188,7 @@ int runBalance(const Options& options) {
     int races = 0, wins = 0;
   };
   std::map<int, Band> bands;
+  std::array<std::vector<BalanceRun>, 6> byPlace;  // 1st..5th, then no place
   for (auto& [level, runs] : byLevel) {
     const RaceKind kind = *raceKindOf(level);
     int wins = 0;
@@ -164,7 +196,9 @@ int runBalance(const Options& options) {
     std::vector<float> finishes;
     for (auto& r : runs) {
       wins += r.won;
-      places[r.place >= 1 && r.place <= 5 ? r.place - 1 : 5]++;
+      const int slot = r.place >= 1 && r.place <= 5 ? r.place - 1 : 5;
+      places[slot]++;
+      byPlace[slot].push_back(r);
       if (r.finishS > 0.0f) finishes.push_back(r.finishS);
     }
     std::sort(finishes.begin(), finishes.end());
@@ -180,6 +214,7 @@ int runBalance(const Options& options) {
   std::printf("\nband    races  win%%\n");
   for (auto& [band, b] : bands)
     std::printf("%2d-%-2d  %6d  %4.0f\n", band * 10 + 1, band * 10 + 10, b.races, 100.0 * b.wins / b.races);
+  printCoinsByPlace(vehicle, byPlace);
   return failedWorkers > 0 ? 1 : 0;
 }
 

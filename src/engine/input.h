@@ -19,6 +19,7 @@ std::optional<Key> keyFromName(std::string_view name);
 struct GamepadState {
   bool connected = false;
   float steer = 0.0f;     // left stick x, -1..1
+  float dpadSteer = 0.0f; // the d-pad: -1, 0 or 1
   float throttle = 0.0f;  // right trigger, 0..1
   float brake = 0.0f;     // left trigger, 0..1
   bool handbrake = false;

@@ -79,18 +79,21 @@ void MobileControls::update() {
 
   const InputState& in = engine().input();
   VehicleControls c;
+  float onOffSteer = 0.0f;  // keys, the d-pad and the touch arrows, before the ramp
+  float analogSteer = 0.0f;
   // Keyboard.
   if (in.isHeld(Key::Up) || in.isHeld(Key::W)) c.throttle = 1.0f;
   if (in.isHeld(Key::Down) || in.isHeld(Key::S)) c.brake = 1.0f;
-  if (in.isHeld(Key::Left) || in.isHeld(Key::A)) c.steer -= 1.0f;
-  if (in.isHeld(Key::Right) || in.isHeld(Key::D)) c.steer += 1.0f;
+  if (in.isHeld(Key::Left) || in.isHeld(Key::A)) onOffSteer -= 1.0f;
+  if (in.isHeld(Key::Right) || in.isHeld(Key::D)) onOffSteer += 1.0f;
   bool handbrake = in.isHeld(Key::Space);
   bool nitro = in.isHeld(Key::Shift);
   // Pad.
   if (in.pad.connected) {
     c.throttle = std::max(c.throttle, std::clamp(in.pad.throttle, 0.0f, 1.0f));
     c.brake = std::max(c.brake, std::clamp(in.pad.brake, 0.0f, 1.0f));
-    c.steer = strongest(c.steer, std::clamp(in.pad.steer, -1.0f, 1.0f));
+    onOffSteer = strongest(onOffSteer, std::clamp(in.pad.dpadSteer, -1.0f, 1.0f));
+    analogSteer = std::clamp(in.pad.steer, -1.0f, 1.0f);
     handbrake = handbrake || in.pad.handbrake;
     nitro = nitro || in.pad.boost;
   }
@@ -104,16 +107,16 @@ void MobileControls::update() {
     nitro = nitro || held(group, "Nitro");
     switch (scheme_) {
       case 0:
-        c.steer = strongest(c.steer, (held(group, "Right") ? 1.0f : 0.0f) - (held(group, "Left") ? 1.0f : 0.0f));
+        onOffSteer = strongest(onOffSteer, (held(group, "Right") ? 1.0f : 0.0f) - (held(group, "Left") ? 1.0f : 0.0f));
         break;
       case 1:
-        c.steer = strongest(c.steer, std::clamp(in.tilt, -1.0f, 1.0f));
+        analogSteer = strongest(analogSteer, std::clamp(in.tilt, -1.0f, 1.0f));
         break;
       case 2:
-        c.steer = strongest(c.steer, sliderValue(group, "Wheel"));
+        analogSteer = strongest(analogSteer, sliderValue(group, "Wheel"));
         break;
       case 3: {
-        c.steer = strongest(c.steer, sliderValue(group, "StickX"));
+        analogSteer = strongest(analogSteer, sliderValue(group, "StickX"));
         const float y = sliderValue(group, "StickY");
         if (y > 0.0f) c.throttle = std::max(c.throttle, y);
         if (y < 0.0f) c.brake = std::max(c.brake, -y);
@@ -123,6 +126,8 @@ void MobileControls::update() {
         break;
     }
   }
+  const float speedFraction = std::abs(vehicle->forwardSpeedMs()) / (vehicle->tuning.maxSpeedKmh / 3.6f);
+  c.steer = strongest(keySteer_.step(onOffSteer, speedFraction, engine().deltaTime()), analogSteer);
   c.steer = std::clamp(c.steer, -1.0f, 1.0f);
   c.handbrake = handbrake ? 1.0f : 0.0f;
   c.boost = nitro ? kBoostNitro : kBoostResting;

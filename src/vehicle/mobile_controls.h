@@ -1,10 +1,12 @@
 #pragma once
 // The race's on-screen controls ("RMB") and the keyboard and pad: they drive the active
-// player vehicle only. Scheme 0 touch buttons, 1 tilt, 2 steering wheel, 3 joystick; any other
+// player vehicle only. On/off steering goes through a SteerRamp; sticks, tilt and the wheel
+// steer as they are. Scheme 0 touch buttons, 1 tilt, 2 steering wheel, 3 joystick; any other
 // index leaves the scheme as it is.
 #include <vector>
 
 #include "engine/component.h"
+#include "vehicle/steer_ramp.h"
 
 namespace dr {
 
@@ -41,6 +43,7 @@ private:
   void confirm();
 
   int scheme_ = 0;
+  SteerRamp keySteer_;  // keys, the d-pad and the touch arrows
   bool enterWasHeld_ = true;  // a press that started before the race must be let go first
 };
 

@@ -22,7 +22,7 @@ struct SkidSegment {
 class SkidmarkManager : public Component {
 public:
   static constexpr std::size_t kMaxSegments = 2048;
-  static constexpr float kMinDistanceM = 0.25f;
+  static constexpr float kMinDistanceM = 0.75f;  // a mark every step or two of a sliding wheel at race speed
   static constexpr float kWidthM = 0.28f;
 
   // The scene's manager, created on first use.

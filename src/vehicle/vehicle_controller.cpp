@@ -21,7 +21,7 @@ btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
 constexpr float kGravity = 9.81f;
-constexpr float kSkidSlip = 0.3f;        // wheel slip above which it marks the ground
+constexpr float kSkidSlip = 0.5f;        // wheel slip above which it marks the ground
 constexpr float kSkidMinSpeedMs = 2.0f;
 constexpr float kReverseMaxMs = 5.5f;
 constexpr float kSteerRateRadPerS = 2.8f;
@@ -341,7 +341,12 @@ void VehicleController::fixedUpdate() {
       const btVector3 contact = wi.m_raycastInfo.m_contactPointWS;
       const glm::vec3 v = gl(body.getVelocityInLocalPoint(contact - com));
       const float lateral = std::abs(glm::dot(v, gl(wi.m_raycastInfo.m_wheelAxleWS)));
-      slip = std::max(1.0f - wi.m_skidInfo, std::clamp((lateral - 1.2f) / 4.0f, 0.0f, 1.0f));
+      // A tyre slides when it goes sideways faster than its own give (a drift, a spin), or when
+      // the handbrake holds a rear wheel still on a moving quad: it is made to beat the rear
+      // grip. Bullet's friction ratio is no measure of it: through any bend it asks each wheel
+      // for more than its grip in one step while the tyre holds its line.
+      const bool locked = w >= 2 && handbrakeOn;
+      slip = locked ? c.handbrake : std::clamp((lateral - 1.2f) / 4.0f, 0.0f, 1.0f);
     }
     ws.slip = slip;
     if (ws.grounded && moving && slip > kSkidSlip && m.skids) {

@@ -17,8 +17,8 @@ void applyPad(const PadReading& pad, InputState& in) {
   GamepadState& g = in.pad;
   g = GamepadState{};
   g.connected = true;
-  const float dpad = (pad.dpadRight ? 1.0f : 0.0f) - (pad.dpadLeft ? 1.0f : 0.0f);
-  g.steer = dpad != 0.0f ? dpad : deadZone(pad.leftX, 0.15f);
+  g.steer = deadZone(pad.leftX, 0.15f);
+  g.dpadSteer = (pad.dpadRight ? 1.0f : 0.0f) - (pad.dpadLeft ? 1.0f : 0.0f);
   g.throttle = std::max(deadZone(pad.rightTrigger, 0.05f), 0.0f);
   g.brake = std::max(deadZone(pad.leftTrigger, 0.05f), 0.0f);
   g.handbrake = pad.a || pad.rightShoulder;

@@ -18,9 +18,10 @@ struct PadReading {
   bool dpadLeft = false, dpadRight = false;
 };
 
-// Left stick (or the d-pad) steers, right trigger is gas, left trigger brake, A the handbrake,
-// X or B nitro, Y looks back, Start or Back pause. Looking back, pausing and confirming (A, on
-// the race's panels) reach the game as the B, Escape and Enter keys, the keys the camera, the
+// Left stick or the d-pad steers (the d-pad kept apart: it is on/off steering, which the
+// controls ease in), right trigger is gas, left trigger brake, A the handbrake, X or B nitro,
+// Y looks back, Start or Back pause. Looking back, pausing and confirming (A, on the race's
+// panels) reach the game as the B, Escape and Enter keys, the keys the camera, the
 // pause and the panels already read; the rest goes into `in.pad`. Keys already held stay held.
 void applyPad(const PadReading& pad, InputState& in);
 

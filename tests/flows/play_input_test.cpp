@@ -244,7 +244,7 @@ TEST(PadMapping, EachControlReachesWhatItIsFor) {
   const Case cases[] = {
       {"left stick steers", [](PadReading& p) { p.leftX = -1.0f; }, [](const InputState& i) { return i.pad.steer == -1.0f; }},
       {"a resting stick is centred", [](PadReading& p) { p.leftX = 0.1f; }, [](const InputState& i) { return i.pad.steer == 0.0f; }},
-      {"d-pad steers", [](PadReading& p) { p.dpadRight = true; p.leftX = -0.5f; }, [](const InputState& i) { return i.pad.steer == 1.0f; }},
+      {"d-pad steers", [](PadReading& p) { p.dpadRight = true; p.leftX = -0.5f; }, [](const InputState& i) { return i.pad.dpadSteer == 1.0f; }},
       {"right trigger is gas", [](PadReading& p) { p.rightTrigger = 1.0f; }, [](const InputState& i) { return i.pad.throttle == 1.0f && i.pad.brake == 0.0f; }},
       {"left trigger brakes", [](PadReading& p) { p.leftTrigger = 1.0f; }, [](const InputState& i) { return i.pad.brake == 1.0f && i.pad.throttle == 0.0f; }},
       {"A is the handbrake and confirms", [](PadReading& p) { p.a = true; }, [](const InputState& i) { return i.pad.handbrake && !i.pad.boost && i.isHeld(Key::Enter); }},

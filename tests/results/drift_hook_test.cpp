@@ -26,11 +26,12 @@ TEST_F(DriftCounter, EverySegmentOfEveryWheelCountsOnceAndRejectedPointsNot) {
   int wheelA = mgr().addSkidMark({0, 0, 0}, up, 0.5f, -1);
   int wheelB = mgr().addSkidMark({0, 0, 5}, up, 0.5f, -1);
   EXPECT_FALSE(d.engine.prefs().has(keys::skid)) << "a wheel's first point lays no segment";
+  const float stepM = SkidmarkManager::kMinDistanceM * 2.0f;
   for (int k = 1; k <= 20; ++k) {
-    wheelA = mgr().addSkidMark({0.5f * k, 0, 0}, up, 0.5f, wheelA);
-    wheelB = mgr().addSkidMark({0.5f * k, 0, 5}, up, 0.5f, wheelB);
-    mgr().addSkidMark({0.5f * k + 0.1f, 0, 0}, up, 0.5f, wheelA);  // too close: rejected
-    mgr().addSkidMark({0.5f * k + 1.0f, 0, 5}, up, -0.2f, wheelB);  // negative: rejected
+    wheelA = mgr().addSkidMark({stepM * k, 0, 0}, up, 0.5f, wheelA);
+    wheelB = mgr().addSkidMark({stepM * k, 0, 5}, up, 0.5f, wheelB);
+    mgr().addSkidMark({stepM * k + 0.1f, 0, 0}, up, 0.5f, wheelA);   // too close: rejected
+    mgr().addSkidMark({stepM * k + stepM, 0, 5}, up, -0.2f, wheelB);  // negative: rejected
   }
   EXPECT_EQ(hook().i, 40);
   EXPECT_EQ(skid(), 40);

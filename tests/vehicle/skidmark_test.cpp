@@ -72,34 +72,54 @@ TEST_F(Skids, EveryVehiclesSegmentsCountAndTheRingStaysBounded) {
   const glm::vec3 up(0, 1, 0);
   int wheelA = -1, wheelB = -1;
   const int laps = static_cast<int>(SkidmarkManager::kMaxSegments) + 500;
+  const float stepM = SkidmarkManager::kMinDistanceM * 2.0f;
   for (int k = 0; k <= laps; ++k) {
-    wheelA = mgr().addSkidMark({0.5f * k, 0, 0}, up, 0.5f, wheelA);
-    wheelB = mgr().addSkidMark({0.5f * k, 0, 5}, up, 0.5f, wheelB);
+    wheelA = mgr().addSkidMark({stepM * k, 0, 0}, up, 0.5f, wheelA);
+    wheelB = mgr().addSkidMark({stepM * k, 0, 5}, up, 0.5f, wheelB);
   }
   EXPECT_EQ(log->heard, 2 * laps);
   EXPECT_EQ(mgr().segmentCount(), SkidmarkManager::kMaxSegments);
   const SkidSegment& newest = mgr().segment(SkidmarkManager::kMaxSegments - 1);
-  EXPECT_EQ(newest.to, glm::vec3(0.5f * laps, 0, 5));
+  EXPECT_EQ(newest.to, glm::vec3(stepM * laps, 0, 5));
   // The drawer tops its copy up by slot: the n-th segment written is in slot n.
   EXPECT_EQ(mgr().written(), static_cast<std::size_t>(2 * laps));
   EXPECT_EQ(&mgr().slot(mgr().written() - 1), &newest);
   EXPECT_EQ(&mgr().slot(mgr().written()), &mgr().segment(0));
 }
 
-TEST(SkidsDriving, AHandbrakeTurnLaysMarksAndStraightDrivingDoesNot) {
-  DrivingScene d([](Scene& s) {
-    test::addFlatGround(s);
-    test::addQuad(s, "Quad", {0, 0, -300}).canControl = true;
-  });
-  auto& v = d.quad("Quad");
-  v.controls.throttle = 0.6f;
-  d.seconds(5.0f);
-  auto& mgr = SkidmarkManager::of(d.scene());
-  EXPECT_EQ(mgr.written(), 0u) << "no marks driving straight";
-  v.controls.steer = 1.0f;
-  v.controls.handbrake = 1.0f;
-  d.seconds(1.5f);
-  EXPECT_GT(mgr.written(), 5u);
+// Marks (and so the drift score) come from real slides only: driving straight, pulling away at
+// full throttle and taking a bend well within the grip lay none; a handbrake turn lays a trail.
+TEST(SkidsDriving, OnlyARealSlideLaysMarks) {
+  struct Case {
+    const char* what;
+    VehicleControls drive;  // after pulling away: 4 s at full throttle straight ahead
+    float forS;
+    bool marks;
+  };
+  const Case cases[] = {
+      {"on straight to top speed", {1.0f, 0.0f, 0.0f, 0.0f, kBoostResting}, 5.0f, false},
+      {"a gentle curve", {0.6f, 0.0f, 0.25f, 0.0f, kBoostResting}, 4.0f, false},
+      {"a wide curve the other way", {0.8f, 0.0f, -0.15f, 0.0f, kBoostResting}, 4.0f, false},
+      {"a handbrake turn", {0.6f, 0.0f, 1.0f, 1.0f, kBoostResting}, 1.5f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrivingScene d([](Scene& s) {
+      test::addFlatGround(s);
+      test::addQuad(s, "Quad", {0, 0, -300}).canControl = true;
+    });
+    auto& v = d.quad("Quad");
+    auto& mgr = SkidmarkManager::of(d.scene());
+    v.controls.throttle = 1.0f;
+    d.seconds(4.0f);
+    ASSERT_EQ(mgr.written(), 0u) << "pulling away";
+    v.controls = c.drive;
+    d.seconds(c.forS);
+    if (c.marks)
+      EXPECT_GT(mgr.written(), 5u);
+    else
+      EXPECT_EQ(mgr.written(), 0u);
+  }
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST_F(VirtualPad, APadPluggedInLaterIsReadLikeTheMappingSays) {
       {"X is nitro", [](SDL_Joystick* j) { SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_X, 1); },
        [](const InputState& i) { return i.pad.boost; }},
       {"the d-pad steers", [](SDL_Joystick* j) { SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1); },
-       [](const InputState& i) { return i.pad.steer == 1.0f; }},
+       [](const InputState& i) { return i.pad.dpadSteer == 1.0f; }},
   };
   for (const Case& c : cases) {
     rest();

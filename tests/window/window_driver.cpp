@@ -4,10 +4,11 @@
 //
 //   dr_window_driver [--hands keys|mouse|pad] [--timeout S] [--shot-at S] -- GAME [ARGS...]
 //
-// keys: arrows for steering (pulsed for part-turns), Up held, Down on sharp bends, Enter at the
-// first-race instructions. mouse: the right button is the throttle and the left button works
-// the on-screen scheme the telemetry shows: "<"/">" held, the pointer across the window for
-// tilt, a drag round the wheel, a drag of the stick; the instructions' button is clicked.
+// keys: arrows for steering (held until the eased bar turns as far as wanted), Up held, Down on
+// sharp bends, Enter at the first-race instructions. mouse: the right button is the throttle
+// and the left button works the on-screen scheme the telemetry shows: "<"/">" held as the keys
+// are, the pointer across the window for tilt, a drag round the wheel, a drag of the stick; the
+// instructions' button is clicked.
 // pad: the game runs in this process and a virtual pad's stick, triggers and A do the same.
 // --shot-at S presses F12 (a screenshot into the data folder) S seconds into the race;
 // --keep-telemetry FILE keeps the game's telemetry there, to see afterwards how it drove.
@@ -37,6 +38,7 @@
 
 #include "app/game_app.h"
 #include "support/virtual_pad.h"
+#include "vehicle/steer_ramp.h"
 
 namespace {
 
@@ -44,6 +46,8 @@ using Clock = std::chrono::steady_clock;
 constexpr double kPi = 3.14159265358979;
 // Roughly a quad bike's: the driver needs no more than that to aim.
 constexpr double kWheelbaseM = 1.3;
+// The first garage quad's; the bar's swing only slows a little with speed, so near enough.
+constexpr double kTopSpeedKmh = 95.0;
 
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
@@ -286,10 +290,16 @@ protected:
       if (held) button(b, false);
     XFlush(d_);
   }
-  // Part-turns from on/off controls: on for |steer| of each 120 ms.
-  static bool pulse(double steer, double nowS) {
-    const double phase = std::fmod(nowS, 0.12) / 0.12;
-    return std::abs(steer) > 0.08 && phase < std::max(std::abs(steer), 0.25);
+  // Part-turns from on/off controls, which the game eases in and out: the key (or arrow) is
+  // held while the bar, as the game swings it, is short of the wanted steer, and let go once it
+  // is there, as a player watching the handlebars would. Returns -1 (left), 0 or 1 (right).
+  int steerKey(double steer, const Telemetry& m, double nowS) {
+    const float dtS = lastSteerS_ < 0 ? 0.0f : static_cast<float>(nowS - lastSteerS_);
+    lastSteerS_ = nowS;
+    bar_.step(static_cast<float>(steerDir_), static_cast<float>(m.speedKmh / kTopSpeedKmh), dtS);
+    const double bar = bar_.value();
+    steerDir_ = steer > bar + 0.05 ? 1 : steer < bar - 0.05 ? -1 : 0;
+    return steerDir_;
   }
 
   Display* d_;
@@ -297,12 +307,15 @@ protected:
   std::map<KeySym, bool> keys_;
   std::map<unsigned, bool> buttons_;
   double lastConfirmS_ = -10;
+  dr::SteerRamp bar_;
+  double lastSteerS_ = -1;
+  int steerDir_ = 0;
 };
 
 class KeyHands : public XHands {
 public:
   using XHands::XHands;
-  void apply(const Wish& w, const Telemetry&, double nowS) override {
+  void apply(const Wish& w, const Telemetry& m, double nowS) override {
     if (w.confirm) {
       if (nowS - lastConfirmS_ > 1.0) {
         lastConfirmS_ = nowS;
@@ -310,9 +323,9 @@ public:
       }
       return;
     }
-    const bool on = pulse(w.steer, nowS);
-    key(XK_Right, on && w.steer > 0);
-    key(XK_Left, on && w.steer < 0);
+    const int dir = steerKey(w.steer, m, nowS);
+    key(XK_Right, dir > 0);
+    key(XK_Left, dir < 0);
     key(XK_Up, w.gas);
     key(XK_Down, w.brake);
     key(XK_Shift_L, w.nitro);
@@ -348,7 +361,7 @@ public:
         // and the brake pedal is for backing out only.
         const Rect* target = nullptr;
         if (w.reverse) target = rect("Brake");
-        else if (pulse(w.steer, nowS)) target = rect(w.steer > 0 ? "Right" : "Left");
+        else if (const int dir = steerKey(w.steer, m, nowS)) target = rect(dir > 0 ? "Right" : "Left");
         button(3, w.gas && !w.reverse);
         if (target) {
           moveTo(target->cx(), target->cy());
