@@ -22,7 +22,9 @@ TEST(RaceEconomy, SkidTotalsStayInRangeAndPlacesPayInOrder) {
     ASSERT_GE(r.place, 1);
     EXPECT_LE(r.skid, 300) << "a hundred or two segments a race, from all five racers";
     EXPECT_LE(r.coins, 2000);
-    if (r.place == 1) EXPECT_GE(r.coins, 300);
+    if (r.place == 1) {
+      EXPECT_GE(r.coins, 300);
+    }
     skidInAll += r.skid;
   }
   EXPECT_GT(skidInAll, 50) << "the rivals' slides on the late levels still leave marks";
