@@ -291,7 +291,9 @@ void UiDrawer::drawSlider(ImDrawList* dl, Slider& s, ImVec2 a, ImVec2 b, bool in
   if (pointerTarget_ == &s) {
     ImGui::SetCursorScreenPos(a);
     ImGui::InvisibleButton("##s", ImVec2(std::max(1.0f, b.x - a.x), std::max(1.0f, b.y - a.y)));
-    dragging = ImGui::IsItemActive();
+    // The frame of the release counts too: the hand may have moved since the last frame.
+    dragging = ImGui::IsItemActive() || ImGui::IsItemDeactivated();
+    draggedSlider_ = ImGui::IsItemActive() ? &s : nullptr;
   }
   bool vertical = (b.y - a.y) > (b.x - a.x) * 1.5f;
   float range = s.maxValue - s.minValue;
@@ -438,6 +440,7 @@ void UiDrawer::draw(Scene& scene, glm::vec2 displaySize, std::span<const glm::ve
     heldBefore_.clear();
     heldNow_.clear();
     typingField_ = nullptr;
+    draggedSlider_ = nullptr;
     scene_ = &scene;
     sceneLoads_ = engine_.sceneLoads();
   }
@@ -457,8 +460,11 @@ void UiDrawer::draw(Scene& scene, glm::vec2 displaySize, std::span<const glm::ve
                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoNav);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   {
+    // A slider being dragged keeps the pointer wherever the hand wanders until it lets go.
     ImVec2 m = ImGui::GetIO().MousePos;
-    pointerTarget_ = topmostAt({m.x, m.y});
+    if (std::none_of(items_.begin(), items_.end(), [&](const Item& it) { return it.widget == draggedSlider_; }))
+      draggedSlider_ = nullptr;  // hidden while held
+    pointerTarget_ = draggedSlider_ ? draggedSlider_ : topmostAt({m.x, m.y});
   }
   for (const Item& it : items_) {
     Widget* w = it.widget;

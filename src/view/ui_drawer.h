@@ -119,6 +119,7 @@ private:
   std::vector<Button*> heldNow_, heldBefore_;
   const Widget* pointerTarget_ = nullptr;
   const TextField* typingField_ = nullptr;
+  const Slider* draggedSlider_ = nullptr;
   const Scene* scene_ = nullptr;
   uint64_t sceneLoads_ = 0;
   bool tiltShown_ = false;

@@ -75,5 +75,37 @@ TEST_F(DrawerPointer, TheButtonOnTopTakesTheClickAtTheTopOfTheNextFrame) {
   EXPECT_EQ(clicks, (std::vector<std::string>{"Top"}));
 }
 
+// A slider follows the mouse from the press to the release, even when the hand wanders off the
+// thin track, and sets each value on the way, not only where it is let go.
+TEST_F(DrawerPointer, ASliderIsDraggedFromPressToRelease) {
+  Slider* slider = nullptr;
+  std::vector<float> seen;
+  engine.registerScene("S", [&](Scene& s) {
+    SceneObject& table = s.create("Table");
+    table.add<Canvas>();
+    slider = &s.create("Quality", &table).add<Slider>();
+    slider->pos = {100.0f, 100.0f};
+    slider->size = {400.0f, 48.0f};
+    slider->minValue = 0.0f;
+    slider->maxValue = 4.0f;
+    slider->wholeNumbers = true;
+    slider->value = 0.0f;
+    slider->onValueChanged.push_back({"seen", [&] { seen.push_back(slider->value); }});
+  });
+  engine.loadSceneNow("S");
+  const float y = 124.0f;
+  frame({100.0f, y}, false);
+  frame({100.0f, y}, true);  // down on the knob at the left end
+  frame({300.0f, y}, true);
+  EXPECT_EQ(slider->value, 2.0f) << "the value follows the drag while the button is held";
+  frame({400.0f, y + 90.0f}, true);  // off the track, below it
+  EXPECT_EQ(slider->value, 3.0f);
+  frame({500.0f, y + 90.0f}, false);
+  EXPECT_EQ(slider->value, 4.0f) << "the release sets the value where it happens";
+  frame({200.0f, y}, false);  // a mouse merely passing over does not move it
+  EXPECT_EQ(slider->value, 4.0f);
+  EXPECT_EQ(seen, (std::vector<float>{2.0f, 3.0f, 4.0f}));
+}
+
 }  // namespace
 }  // namespace dr
