@@ -144,6 +144,7 @@ void wireGarage(const BuiltScreen& ui, MenuScreen& menu) {
       .bind("hide GarageScr, show MenuScr", swapping(ui.object("MenuScr"), ui.object("GarageScr")));
   menu.SelectBtn = &ui.object("SelectBtn");
   menu.BuyBtn = &ui.object("BuyBtn");
+  menu.DrivenMark = &ui.object("DrivenMark");
   menu.BuyPrice = &ui.get<TextLabel>("BuyPrice");
 }
 

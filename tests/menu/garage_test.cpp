@@ -105,5 +105,18 @@ TEST_F(Garage, StartingVehicleReturnsAfterARaceWhilePlayerKeepsTheChoice) {
   EXPECT_EQ(prefs().getInt(keys::player), 3);
 }
 
+// The mark follows the vehicle raced, not the one on show: a fresh install races vehicle 0.
+TEST_F(Garage, TheVehicleRacedIsMarked) {
+  prefs().setInt(keys::quad2, 1);
+  openGarage();
+  EXPECT_TRUE(shown("DrivenMark"));
+  click("NextQuad");
+  EXPECT_FALSE(shown("DrivenMark"));
+  ASSERT_TRUE(click("SelectBtn"));
+  EXPECT_TRUE(shown("DrivenMark"));
+  click("PreviousQuad");
+  EXPECT_FALSE(shown("DrivenMark")) << "vehicle 0 is no longer the one raced";
+}
+
 }  // namespace
 }  // namespace dr::test

@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,33 @@ TEST_F(DrawerPointer, ASliderIsDraggedFromPressToRelease) {
   frame({200.0f, y}, false);  // a mouse merely passing over does not move it
   EXPECT_EQ(slider->value, 4.0f);
   EXPECT_EQ(seen, (std::vector<float>{2.0f, 3.0f, 4.0f}));
+}
+
+// At either end of its range the knob stays inside the slider's box, clear of a label beside it.
+TEST_F(DrawerPointer, TheKnobStaysInsideTheSliderAtBothEnds) {
+  Slider* slider = nullptr;
+  engine.registerScene("S", [&](Scene& s) {
+    SceneObject& table = s.create("Table");
+    table.add<Canvas>();
+    slider = &s.create("Quality", &table).add<Slider>();
+    slider->pos = {100.0f, 100.0f};
+    slider->size = {400.0f, 48.0f};
+    slider->maxValue = 4.0f;
+  });
+  engine.loadSceneNow("S");
+  for (float v : {0.0f, 4.0f}) {
+    slider->value = v;
+    frame({0.0f, 0.0f}, false);
+    float left = 1e9f, right = -1e9f;
+    const ImDrawData* dd = ImGui::GetDrawData();
+    for (int l = 0; l < dd->CmdListsCount; ++l)
+      for (const ImDrawVert& vert : dd->CmdLists[l]->VtxBuffer) {
+        left = std::min(left, vert.pos.x);
+        right = std::max(right, vert.pos.x);
+      }
+    EXPECT_GE(left, 100.0f - 2.5f) << "value " << v;  // the rim and anti-aliasing only
+    EXPECT_LE(right, 500.0f + 2.5f) << "value " << v;
+  }
 }
 
 }  // namespace
