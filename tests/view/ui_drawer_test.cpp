@@ -37,6 +37,20 @@ protected:
     b.bind(name, [this, name] { clicks.push_back(name); });
     return b;
   }
+  // A scene of one slider from 0 to 4 in whole steps, 400x48 at (100, 100), at 0.
+  Slider& qualitySlider() {
+    engine.registerScene("S", [this](Scene& s) {
+      SceneObject& table = s.create("Table");
+      table.add<Canvas>();
+      made = &s.create("Quality", &table).add<Slider>();
+      made->pos = {100.0f, 100.0f};
+      made->size = {400.0f, 48.0f};
+      made->maxValue = 4.0f;
+      made->wholeNumbers = true;
+    });
+    engine.loadSceneNow("S");
+    return *made;
+  }
   // One frame of the game with the mouse at `at`, its left button down or not; the view draws
   // at the end of the frame, as it presents.
   void frame(glm::vec2 at, bool down) {
@@ -53,6 +67,7 @@ protected:
   Engine engine;
   UiDrawer drawer;
   std::vector<std::string> clicks;
+  Slider* made = nullptr;
 };
 
 TEST_F(DrawerPointer, TheButtonOnTopTakesTheClickAtTheTopOfTheNextFrame) {
@@ -79,49 +94,28 @@ TEST_F(DrawerPointer, TheButtonOnTopTakesTheClickAtTheTopOfTheNextFrame) {
 // A slider follows the mouse from the press to the release, even when the hand wanders off the
 // thin track, and sets each value on the way, not only where it is let go.
 TEST_F(DrawerPointer, ASliderIsDraggedFromPressToRelease) {
-  Slider* slider = nullptr;
+  Slider& slider = qualitySlider();
   std::vector<float> seen;
-  engine.registerScene("S", [&](Scene& s) {
-    SceneObject& table = s.create("Table");
-    table.add<Canvas>();
-    slider = &s.create("Quality", &table).add<Slider>();
-    slider->pos = {100.0f, 100.0f};
-    slider->size = {400.0f, 48.0f};
-    slider->minValue = 0.0f;
-    slider->maxValue = 4.0f;
-    slider->wholeNumbers = true;
-    slider->value = 0.0f;
-    slider->onValueChanged.push_back({"seen", [&] { seen.push_back(slider->value); }});
-  });
-  engine.loadSceneNow("S");
+  slider.onValueChanged.push_back({"seen", [&] { seen.push_back(slider.value); }});
   const float y = 124.0f;
   frame({100.0f, y}, false);
   frame({100.0f, y}, true);  // down on the knob at the left end
   frame({300.0f, y}, true);
-  EXPECT_EQ(slider->value, 2.0f) << "the value follows the drag while the button is held";
+  EXPECT_EQ(slider.value, 2.0f) << "the value follows the drag while the button is held";
   frame({400.0f, y + 90.0f}, true);  // off the track, below it
-  EXPECT_EQ(slider->value, 3.0f);
+  EXPECT_EQ(slider.value, 3.0f);
   frame({500.0f, y + 90.0f}, false);
-  EXPECT_EQ(slider->value, 4.0f) << "the release sets the value where it happens";
+  EXPECT_EQ(slider.value, 4.0f) << "the release sets the value where it happens";
   frame({200.0f, y}, false);  // a mouse merely passing over does not move it
-  EXPECT_EQ(slider->value, 4.0f);
+  EXPECT_EQ(slider.value, 4.0f);
   EXPECT_EQ(seen, (std::vector<float>{2.0f, 3.0f, 4.0f}));
 }
 
 // At either end of its range the knob stays inside the slider's box, clear of a label beside it.
 TEST_F(DrawerPointer, TheKnobStaysInsideTheSliderAtBothEnds) {
-  Slider* slider = nullptr;
-  engine.registerScene("S", [&](Scene& s) {
-    SceneObject& table = s.create("Table");
-    table.add<Canvas>();
-    slider = &s.create("Quality", &table).add<Slider>();
-    slider->pos = {100.0f, 100.0f};
-    slider->size = {400.0f, 48.0f};
-    slider->maxValue = 4.0f;
-  });
-  engine.loadSceneNow("S");
+  Slider& slider = qualitySlider();
   for (float v : {0.0f, 4.0f}) {
-    slider->value = v;
+    slider.value = v;
     frame({0.0f, 0.0f}, false);
     float left = 1e9f, right = -1e9f;
     const ImDrawData* dd = ImGui::GetDrawData();
