@@ -16,7 +16,9 @@ namespace dr {
 
 inline constexpr glm::vec2 kUiReference{1280.0f, 720.0f};
 
-enum class Icon { None, Coin, Lock, Trophy, Flag, Clock, Stopwatch, Versus, Skull, Music, Sound, Gear, Car, Play, Pause, Back, Star };
+enum class Icon { None, Coin, Lock, Trophy, Flag, Clock, Stopwatch, Versus, Skull, Music, Sound, Gear, Car, Play, Pause, Back, Star,
+                  // The four control schemes.
+                  Pad, Tilt, Wheel, Stick };
 
 // A canvas groups widgets; while it is disabled nothing below it is drawn.
 class Canvas : public Component {
@@ -57,6 +59,8 @@ enum class Align { Left, Center, Right };
 class TextLabel : public Widget {
 public:
   std::string text;
+  // Said instead of `text` while the player's last input was a mouse, when not empty.
+  std::string mouseText;
   TextStyle style = TextStyle::Body;
   Align align = Align::Center;
   Icon icon = Icon::None;

@@ -177,6 +177,11 @@ void MenuScreen::QuadChanger() {
   for (std::size_t i = 0; i < Quads.size(); ++i) Quads[i]->setActive(static_cast<int32_t>(i) == selectedIndex);
   for (std::size_t i = 0; i < QuadSpecs.size(); ++i)
     QuadSpecs[i]->setActive(static_cast<int32_t>(i) == selectedIndex);
+  markDriven();
+}
+
+void MenuScreen::markDriven() {
+  if (DrivenMark) DrivenMark->setActive(engine().prefs().getInt(keys::player) == selectedIndex);
 }
 
 void MenuScreen::NextQuad() {
@@ -191,7 +196,10 @@ void MenuScreen::PreviousQuad() {
   QuadChanger();
 }
 
-void MenuScreen::SelectBrn() { engine().prefs().setInt(keys::player, selectedIndex); }
+void MenuScreen::SelectBrn() {
+  engine().prefs().setInt(keys::player, selectedIndex);
+  markDriven();
+}
 
 void MenuScreen::QuadPurchaser() {
   Prefs& prefs = engine().prefs();

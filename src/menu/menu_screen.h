@@ -52,6 +52,7 @@ public:
   SceneObject* SelectBtn = nullptr;
   SceneObject* BuyBtn = nullptr;
   TextLabel* BuyPrice = nullptr;
+  SceneObject* DrivenMark = nullptr;  // shown while the vehicle on show is the one raced
 
   void start() override;
   void update() override;
@@ -76,6 +77,7 @@ private:
   void setMusicShown(bool on);
   void setSoundMuted(bool muted);
   void setOnlineShown(bool on);
+  void markDriven();
 };
 
 // Name of a graphics quality level 0 to 4; empty for any other value.

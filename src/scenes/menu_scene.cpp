@@ -23,6 +23,7 @@
 #include "scenes/screens/screen_builder.h"
 #include "state/level_table.h"
 #include "vehicle/vehicle_looks.h"
+#include "vehicle/vehicle_tunings.h"
 
 namespace dr {
 
@@ -137,6 +138,13 @@ void wireGarage(const BuiltScreen& ui, MenuScreen& menu) {
     auto& name = ui.get<TextLabel>(fmt::format("QuadName{}", i));
     name.text = kPlayerVehicleLooks[i].name;
     name.color = kPlayerVehicleLooks[i].nameColor;
+    // The bars are as long as the vehicle's own tuning makes them, so the card tells them apart.
+    const GarageRatings r = garageRatings(static_cast<int>(i));
+    const std::array<float, 3> lengths{r.speed, r.acceleration, r.handling};
+    for (std::size_t j = 0; j < lengths.size(); ++j) {
+      const Panel& bar = ui.get<Panel>(fmt::format("QuadSpec{}Bar{}", i, j));
+      ui.get<Panel>(fmt::format("QuadSpec{}Fill{}", i, j)).size.x = bar.size.x * lengths[j];
+    }
   }
   ui.get<Button>("SelectBtn").bind("MenuScreen.SelectBrn", [&menu] { menu.SelectBrn(); });
   ui.get<Button>("BuyBtn").bind("MenuScreen.QuadPurchaser", [&menu] { menu.QuadPurchaser(); });
@@ -144,6 +152,7 @@ void wireGarage(const BuiltScreen& ui, MenuScreen& menu) {
       .bind("hide GarageScr, show MenuScr", swapping(ui.object("MenuScr"), ui.object("GarageScr")));
   menu.SelectBtn = &ui.object("SelectBtn");
   menu.BuyBtn = &ui.object("BuyBtn");
+  menu.DrivenMark = &ui.object("DrivenMark");
   menu.BuyPrice = &ui.get<TextLabel>("BuyPrice");
 }
 

@@ -44,6 +44,23 @@ VehicleTuning playerVehicleTuning(int index) {
   return t;
 }
 
+GarageRatings garageRatings(int index) {
+  // The weakest keeps a bar a player can see; the spread between them is what tells them apart.
+  constexpr float kFloor = 0.3f;
+  auto rate = [&](auto measure) {
+    float lo = measure(kPlayer[0]), hi = lo;
+    for (const Row& r : kPlayer) {
+      lo = std::min(lo, measure(r));
+      hi = std::max(hi, measure(r));
+    }
+    const float v = measure(kPlayer[std::clamp(index, 0, kPlayerVehicleCount - 1)]);
+    return hi > lo ? kFloor + (1.0f - kFloor) * (v - lo) / (hi - lo) : 1.0f;
+  };
+  return {rate([](const Row& r) { return r.maxSpeedKmh; }),
+          rate([](const Row& r) { return r.engineForceN / r.massKg; }),
+          rate([](const Row& r) { return r.wheelFriction; })};
+}
+
 VehicleTuning opponentTuning(int k) {
   VehicleTuning t = fromRow(kOpponent[std::clamp(k, 1, 4) - 1]);
   t.nitroEnabled = false;

@@ -143,6 +143,34 @@ void drawIcon(ImDrawList* dl, Icon icon, ImVec2 c, float size, ImU32 col) {
       for (int i = 1; i < 10; i += 2) dl->AddTriangleFilled(c, pts[i], pts[(i + 2) % 10], col);
       break;
     }
+    case Icon::Pad:  // four pedal buttons in a cross, arrows on the sides
+      for (ImVec2 d : {ImVec2(0, -0.55f), ImVec2(0, 0.55f), ImVec2(-0.55f, 0), ImVec2(0.55f, 0)})
+        dl->AddRectFilled(at(c, s, d.x - 0.3f, d.y - 0.3f), at(c, s, d.x + 0.3f, d.y + 0.3f), col, s * 0.1f);
+      dl->AddTriangleFilled(at(c, s, -0.72f, 0), at(c, s, -0.42f, -0.17f), at(c, s, -0.42f, 0.17f), darker(col, 0.3f));
+      dl->AddTriangleFilled(at(c, s, 0.72f, 0), at(c, s, 0.42f, 0.17f), at(c, s, 0.42f, -0.17f), darker(col, 0.3f));
+      break;
+    case Icon::Tilt: {  // a phone leaning over, a curved arrow showing the lean
+      const float a = 0.35f, ca = std::cos(a), sa = std::sin(a);
+      auto turned = [&](float x, float y) { return at(c, s, x * ca - y * sa, x * sa + y * ca + 0.1f); };
+      dl->AddQuadFilled(turned(-0.35f, -0.65f), turned(0.35f, -0.65f), turned(0.35f, 0.65f), turned(-0.35f, 0.65f), col);
+      dl->AddQuadFilled(turned(-0.25f, -0.5f), turned(0.25f, -0.5f), turned(0.25f, 0.45f), turned(-0.25f, 0.45f),
+                        darker(col, 0.3f));
+      dl->PathArcTo(at(c, s, 0, 0.1f), s * 0.95f, -kPi * 0.85f, -kPi * 0.55f, 8);
+      dl->PathStroke(col, 0, lw);
+      dl->AddTriangleFilled(at(c, s, -0.2f, -0.95f), at(c, s, 0.1f, -0.82f), at(c, s, -0.22f, -0.68f), col);
+      break;
+    }
+    case Icon::Wheel:  // a steering wheel: rim, hub and three spokes
+      dl->AddCircle(c, s * 0.82f, col, 24, lw * 1.5f);
+      dl->AddCircleFilled(c, s * 0.22f, col, 12);
+      dl->AddLine(at(c, s, -0.8f, -0.05f), at(c, s, 0.8f, -0.05f), col, lw * 1.2f);
+      dl->AddLine(c, at(c, s, 0, 0.8f), col, lw * 1.2f);
+      break;
+    case Icon::Stick:  // a joystick seen from above: the ring it moves in and its knob off centre
+      dl->AddCircle(c, s * 0.85f, col, 24, lw);
+      dl->AddCircleFilled(at(c, s, 0.25f, -0.2f), s * 0.42f, col, 18);
+      dl->AddCircleFilled(at(c, s, 0.25f, -0.2f), s * 0.2f, darker(col, 0.6f), 12);
+      break;
   }
 }
 

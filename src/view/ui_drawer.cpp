@@ -27,6 +27,9 @@ ImU32 scaleRgb(ImU32 col, float k) {
       ImVec4(std::min(v.x * k, 1.0f), std::min(v.y * k, 1.0f), std::min(v.z * k, 1.0f), v.w));
 }
 
+// What the stand-in ads advertise: the ad unit's identifier is for the logs, not for the player.
+constexpr std::string_view kStandInAd = "Your ad could be here";
+
 bool inside(glm::vec2 p, ImVec2 a, ImVec2 b) { return p.x >= a.x && p.x < b.x && p.y >= a.y && p.y < b.y; }
 
 }  // namespace
@@ -236,7 +239,8 @@ void UiDrawer::drawPanel(ImDrawList* dl, Panel& p, ImVec2 a, ImVec2 b) {
 
 void UiDrawer::drawLabel(ImDrawList* dl, TextLabel& t, ImVec2 a, ImVec2 b) {
   ImU32 col = isDefaultWhite(t.color) ? palette::kText : toU32(t.color);
-  iconAndText(dl, t.icon, t.icon == Icon::Coin ? 0 : col, t.style, shown(t.text), a, b, t.align, col);
+  const std::string& said = mouseLast_ && !t.mouseText.empty() ? t.mouseText : t.text;
+  iconAndText(dl, t.icon, t.icon == Icon::Coin ? 0 : col, t.style, shown(said), a, b, t.align, col);
 }
 
 void UiDrawer::drawButton(ImDrawList* dl, Button& btn, ImVec2 a, ImVec2 b, bool interactive,
@@ -291,13 +295,20 @@ void UiDrawer::drawSlider(ImDrawList* dl, Slider& s, ImVec2 a, ImVec2 b, bool in
   if (pointerTarget_ == &s) {
     ImGui::SetCursorScreenPos(a);
     ImGui::InvisibleButton("##s", ImVec2(std::max(1.0f, b.x - a.x), std::max(1.0f, b.y - a.y)));
-    dragging = ImGui::IsItemActive();
+    // The frame of the release counts too: the hand may have moved since the last frame.
+    dragging = ImGui::IsItemActive() || ImGui::IsItemDeactivated();
+    draggedSlider_ = ImGui::IsItemActive() ? &s : nullptr;
   }
   bool vertical = (b.y - a.y) > (b.x - a.x) * 1.5f;
+  // The knob travels between its own radius in from either end, so it never pokes out of the
+  // slider's box onto what stands beside it.
+  const float knob = (vertical ? b.x - a.x : b.y - a.y) * 0.42f;
+  const ImVec2 ta = vertical ? ImVec2(a.x, a.y + knob) : ImVec2(a.x + knob, a.y);
+  const ImVec2 tb = vertical ? ImVec2(b.x, b.y - knob) : ImVec2(b.x - knob, b.y);
   float range = s.maxValue - s.minValue;
   if (interactive && dragging && range > 0.0f) {
     ImVec2 m = ImGui::GetIO().MousePos;
-    float t = vertical ? (b.y - m.y) / (b.y - a.y) : (m.x - a.x) / (b.x - a.x);
+    float t = vertical ? (tb.y - m.y) / std::max(1.0f, tb.y - ta.y) : (m.x - ta.x) / std::max(1.0f, tb.x - ta.x);
     float v = s.minValue + std::clamp(t, 0.0f, 1.0f) * range;
     if (s.wholeNumbers) v = std::round(v);
     if (std::abs(v - s.value) > range * 1e-4f) s.setValue(v);
@@ -309,16 +320,16 @@ void UiDrawer::drawSlider(ImDrawList* dl, Slider& s, ImVec2 a, ImVec2 b, bool in
   if (vertical) {
     float cx = (a.x + b.x) * 0.5f, hw = (b.x - a.x) * 0.18f;
     dl->AddRectFilled(ImVec2(cx - hw, a.y), ImVec2(cx + hw, b.y), kTrack, hw);
-    float y = b.y - t * (b.y - a.y);
+    float y = tb.y - t * (tb.y - ta.y);
     dl->AddRectFilled(ImVec2(cx - hw, y), ImVec2(cx + hw, b.y), fill, hw);
-    dl->AddCircleFilled(ImVec2(cx, y), (b.x - a.x) * 0.42f, palette::kSand, 24);
+    dl->AddCircleFilled(ImVec2(cx, y), knob, palette::kSand, 24);
   } else {
     float cy = (a.y + b.y) * 0.5f, hh = (b.y - a.y) * 0.18f;
     dl->AddRectFilled(ImVec2(a.x, cy - hh), ImVec2(b.x, cy + hh), kTrack, hh);
-    float x = a.x + t * (b.x - a.x);
+    float x = ta.x + t * (tb.x - ta.x);
     dl->AddRectFilled(ImVec2(a.x, cy - hh), ImVec2(x, cy + hh), fill, hh);
-    dl->AddCircleFilled(ImVec2(x, cy), (b.y - a.y) * 0.42f, palette::kSand, 24);
-    dl->AddCircle(ImVec2(x, cy), (b.y - a.y) * 0.42f, scaleRgb(fill, 0.7f), 24, 2.0f * layout_.scale);
+    dl->AddCircleFilled(ImVec2(x, cy), knob, palette::kSand, 24);
+    dl->AddCircle(ImVec2(x, cy), knob, scaleRgb(fill, 0.7f), 24, 2.0f * layout_.scale);
   }
 }
 
@@ -378,14 +389,15 @@ void UiDrawer::drawAds(glm::vec2 display) {
     ImVec2 tagB(a.x + 34 * k, a.y + 20 * k);
     fg->AddRectFilled(a, tagB, IM_COL32(70, 110, 200, 255), 4.0f * k);
     text(fg, TextStyle::Small, shown("AD"), a, tagB, Align::Center, IM_COL32(255, 255, 255, 255));
-    const char* id = bc.adUnitId.c_str();
     ImVec2 ta(a.x + 40 * k, a.y), tb(b.x - 6 * k, b.y);
     float size = referenceFontSize(TextStyle::Small) * k * 0.8f;
     ImFont* f = font(TextStyle::Small);
     const std::string_view sponsored = shown("Sponsored");
     fg->AddText(f, size * 1.25f, ImVec2(ta.x, ta.y + (tb.y - ta.y) * 0.5f - size * 1.2f), IM_COL32(30, 40, 70, 255),
                 sponsored.data(), sponsored.data() + sponsored.size());
-    fg->AddText(f, size, ImVec2(ta.x, ta.y + (tb.y - ta.y) * 0.5f + size * 0.1f), IM_COL32(90, 90, 100, 255), id);
+    const std::string_view standIn = shown(kStandInAd);
+    fg->AddText(f, size, ImVec2(ta.x, ta.y + (tb.y - ta.y) * 0.5f + size * 0.1f), IM_COL32(90, 90, 100, 255),
+                standIn.data(), standIn.data() + standIn.size());
   }
 
   const AdCard* card = overlay_->current();
@@ -408,9 +420,8 @@ void UiDrawer::drawAds(glm::vec2 display) {
   const char* network = card->network == AdSource::FirstNetwork ? "First ad network" : "Second ad network";
   text(dl, TextStyle::Title, shown(network), ImVec2(a.x, a.y + 150 * k), ImVec2(b.x, a.y + 230 * k), Align::Center,
        IM_COL32(40, 44, 60, 255));
-  const char* id = card->adUnitId.c_str();
-  text(dl, TextStyle::Body, id, id + card->adUnitId.size(), ImVec2(a.x, a.y + 240 * k), ImVec2(b.x, a.y + 300 * k),
-       Align::Center, IM_COL32(90, 94, 110, 255));
+  text(dl, TextStyle::Body, shown(kStandInAd), ImVec2(a.x, a.y + 240 * k), ImVec2(b.x, a.y + 300 * k), Align::Center,
+       IM_COL32(90, 94, 110, 255));
   if (card->testMode) {
     ImVec2 ta(a.x + 380 * k, a.y + 340 * k), tb(b.x - 380 * k, a.y + 400 * k);
     dl->AddRectFilled(ta, tb, IM_COL32(255, 200, 60, 255), 10 * k);
@@ -438,6 +449,7 @@ void UiDrawer::draw(Scene& scene, glm::vec2 displaySize, std::span<const glm::ve
     heldBefore_.clear();
     heldNow_.clear();
     typingField_ = nullptr;
+    draggedSlider_ = nullptr;
     scene_ = &scene;
     sceneLoads_ = engine_.sceneLoads();
   }
@@ -457,8 +469,11 @@ void UiDrawer::draw(Scene& scene, glm::vec2 displaySize, std::span<const glm::ve
                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoNav);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   {
+    // A slider being dragged keeps the pointer wherever the hand wanders until it lets go.
     ImVec2 m = ImGui::GetIO().MousePos;
-    pointerTarget_ = topmostAt({m.x, m.y});
+    if (std::none_of(items_.begin(), items_.end(), [&](const Item& it) { return it.widget == draggedSlider_; }))
+      draggedSlider_ = nullptr;  // hidden while held
+    pointerTarget_ = draggedSlider_ ? draggedSlider_ : topmostAt({m.x, m.y});
   }
   for (const Item& it : items_) {
     Widget* w = it.widget;

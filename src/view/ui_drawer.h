@@ -62,6 +62,8 @@ public:
 
   // Every label, button text, hint and ad card text is drawn through it; unset, as written.
   void setTranslator(TextTranslator translator) { translator_ = std::move(translator); }
+  // Whether the player's last input was a mouse (else a finger): a first-run pointer says so.
+  void setMouseLast(bool mouse) { mouseLast_ = mouse; }
 
   // Inside an ImGui frame. `pointers` are window positions (ImGui display units) pressed now:
   // the mouse's left button and every finger on a touch screen, for hold controls.
@@ -119,10 +121,12 @@ private:
   std::vector<Button*> heldNow_, heldBefore_;
   const Widget* pointerTarget_ = nullptr;
   const TextField* typingField_ = nullptr;
+  const Slider* draggedSlider_ = nullptr;
   const Scene* scene_ = nullptr;
   uint64_t sceneLoads_ = 0;
   bool tiltShown_ = false;
   bool typing_ = false;
+  bool mouseLast_ = true;
 };
 
 }  // namespace dr

@@ -287,6 +287,9 @@ void View::sampleInput(InputState& in) {
   Uint32 buttons = SDL_GetMouseState(&mx, &my);
   if (buttons & SDL_BUTTON_LMASK) pointers_.push_back({static_cast<float>(mx), static_cast<float>(my)});
   for (const Finger& f : fingers_) pointers_.push_back(f.pos);
+  // A touch also moves SDL's mouse: a finger down says touch, a mouse button alone says mouse.
+  if (!fingers_.empty()) ui_.setMouseLast(false);
+  else if (buttons & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) ui_.setMouseLast(true);
   // A mouse is one finger: its right button is the throttle, as Up is, so a mouse player can
   // steer with the left button and accelerate at the same time.
   if ((buttons & SDL_BUTTON_RMASK) && !ui_.typing()) in.setHeld(Key::Up, true);

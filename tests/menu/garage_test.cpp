@@ -105,5 +105,36 @@ TEST_F(Garage, StartingVehicleReturnsAfterARaceWhilePlayerKeepsTheChoice) {
   EXPECT_EQ(prefs().getInt(keys::player), 3);
 }
 
+// The mark follows the vehicle raced, not the one on show: a fresh install races vehicle 0.
+TEST_F(Garage, TheVehicleRacedIsMarked) {
+  prefs().setInt(keys::quad2, 1);
+  openGarage();
+  EXPECT_TRUE(shown("DrivenMark"));
+  click("NextQuad");
+  EXPECT_FALSE(shown("DrivenMark"));
+  ASSERT_TRUE(click("SelectBtn"));
+  EXPECT_TRUE(shown("DrivenMark"));
+  click("PreviousQuad");
+  EXPECT_FALSE(shown("DrivenMark")) << "vehicle 0 is no longer the one raced";
+}
+
+// Each step up the garage is faster, quicker and handles better, and the bars say so: the card's
+// bars grow from one vehicle to the next and the best fills its bars.
+TEST_F(Garage, BarsFollowTheVehiclesTunings) {
+  openGarage();
+  for (int j = 0; j < 3; ++j) {
+    float before = 0.0f;
+    for (int i = 0; i < 5; ++i) {
+      const std::string fill = "QuadSpec" + std::to_string(i) + "Fill" + std::to_string(j);
+      const std::string bar = "QuadSpec" + std::to_string(i) + "Bar" + std::to_string(j);
+      const float length = obj(fill.c_str()).get<Panel>()->size.x;
+      EXPECT_GT(length, before + 20.0f) << fill << ": a step up the garage shows";
+      EXPECT_LE(length, obj(bar.c_str()).get<Panel>()->size.x) << fill;
+      before = length;
+    }
+    EXPECT_FLOAT_EQ(before, obj(("QuadSpec4Bar" + std::to_string(j)).c_str()).get<Panel>()->size.x);
+  }
+}
+
 }  // namespace
 }  // namespace dr::test

@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,20 @@ protected:
     b.bind(name, [this, name] { clicks.push_back(name); });
     return b;
   }
+  // A scene of one slider from 0 to 4 in whole steps, 400x48 at (100, 100), at 0.
+  Slider& qualitySlider() {
+    engine.registerScene("S", [this](Scene& s) {
+      SceneObject& table = s.create("Table");
+      table.add<Canvas>();
+      made = &s.create("Quality", &table).add<Slider>();
+      made->pos = {100.0f, 100.0f};
+      made->size = {400.0f, 48.0f};
+      made->maxValue = 4.0f;
+      made->wholeNumbers = true;
+    });
+    engine.loadSceneNow("S");
+    return *made;
+  }
   // One frame of the game with the mouse at `at`, its left button down or not; the view draws
   // at the end of the frame, as it presents.
   void frame(glm::vec2 at, bool down) {
@@ -52,6 +67,7 @@ protected:
   Engine engine;
   UiDrawer drawer;
   std::vector<std::string> clicks;
+  Slider* made = nullptr;
 };
 
 TEST_F(DrawerPointer, TheButtonOnTopTakesTheClickAtTheTopOfTheNextFrame) {
@@ -73,6 +89,44 @@ TEST_F(DrawerPointer, TheButtonOnTopTakesTheClickAtTheTopOfTheNextFrame) {
   EXPECT_TRUE(clicks.empty()) << "nothing clicked inside the drawing";
   frame(centre, false);
   EXPECT_EQ(clicks, (std::vector<std::string>{"Top"}));
+}
+
+// A slider follows the mouse from the press to the release, even when the hand wanders off the
+// thin track, and sets each value on the way, not only where it is let go.
+TEST_F(DrawerPointer, ASliderIsDraggedFromPressToRelease) {
+  Slider& slider = qualitySlider();
+  std::vector<float> seen;
+  slider.onValueChanged.push_back({"seen", [&] { seen.push_back(slider.value); }});
+  const float y = 124.0f;
+  frame({100.0f, y}, false);
+  frame({100.0f, y}, true);  // down on the knob at the left end
+  frame({300.0f, y}, true);
+  EXPECT_EQ(slider.value, 2.0f) << "the value follows the drag while the button is held";
+  frame({400.0f, y + 90.0f}, true);  // off the track, below it
+  EXPECT_EQ(slider.value, 3.0f);
+  frame({500.0f, y + 90.0f}, false);
+  EXPECT_EQ(slider.value, 4.0f) << "the release sets the value where it happens";
+  frame({200.0f, y}, false);  // a mouse merely passing over does not move it
+  EXPECT_EQ(slider.value, 4.0f);
+  EXPECT_EQ(seen, (std::vector<float>{2.0f, 3.0f, 4.0f}));
+}
+
+// At either end of its range the knob stays inside the slider's box, clear of a label beside it.
+TEST_F(DrawerPointer, TheKnobStaysInsideTheSliderAtBothEnds) {
+  Slider& slider = qualitySlider();
+  for (float v : {0.0f, 4.0f}) {
+    slider.value = v;
+    frame({0.0f, 0.0f}, false);
+    float left = 1e9f, right = -1e9f;
+    const ImDrawData* dd = ImGui::GetDrawData();
+    for (int l = 0; l < dd->CmdListsCount; ++l)
+      for (const ImDrawVert& vert : dd->CmdLists[l]->VtxBuffer) {
+        left = std::min(left, vert.pos.x);
+        right = std::max(right, vert.pos.x);
+      }
+    EXPECT_GE(left, 100.0f - 2.5f) << "value " << v;  // the rim and anti-aliasing only
+    EXPECT_LE(right, 500.0f + 2.5f) << "value " << v;
+  }
 }
 
 }  // namespace

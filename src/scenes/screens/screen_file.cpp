@@ -45,12 +45,13 @@ constexpr std::array<std::pair<std::string_view, glm::bvec2>, 3> kFills{{
     {"height", {false, true}},
     {"both", {true, true}},
 }};
-constexpr std::array<std::pair<std::string_view, Icon>, 17> kIcons{{
+constexpr std::array<std::pair<std::string_view, Icon>, 21> kIcons{{
     {"none", Icon::None},   {"coin", Icon::Coin},     {"lock", Icon::Lock},   {"trophy", Icon::Trophy},
     {"flag", Icon::Flag},   {"clock", Icon::Clock},   {"stopwatch", Icon::Stopwatch},
     {"versus", Icon::Versus}, {"skull", Icon::Skull}, {"music", Icon::Music}, {"sound", Icon::Sound},
     {"gear", Icon::Gear},   {"car", Icon::Car},       {"play", Icon::Play},   {"pause", Icon::Pause},
-    {"back", Icon::Back},   {"star", Icon::Star},
+    {"back", Icon::Back},   {"star", Icon::Star},     {"pad", Icon::Pad},     {"tilt", Icon::Tilt},
+    {"wheel", Icon::Wheel}, {"stick", Icon::Stick},
 }};
 constexpr std::array<std::pair<std::string_view, TextStyle>, 4> kStyles{{
     {"body", TextStyle::Body}, {"small", TextStyle::Small}, {"title", TextStyle::Title}, {"huge", TextStyle::Huge}}};
@@ -89,6 +90,7 @@ void readPlacement(const DataNode& n, const WidgetKind& kind, WidgetSpec& w) {
 
 void readKindFields(const DataNode& n, WidgetSpec& w) {
   w.text = n.str("text", "");
+  w.mouseText = n.str("mouseText", "");
   if (n.has("icon")) w.icon = named(n["icon"], kIcons, "icon");
   if (n.has("style")) w.style = named(n["style"], kStyles, "style");
   if (n.has("align")) w.align = named(n["align"], kAligns, "align");

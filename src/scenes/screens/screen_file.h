@@ -29,6 +29,7 @@ struct WidgetSpec {
   glm::vec4 color{1.0f};
   // What the kinds read; each kind takes only its own fields.
   std::string text;
+  std::string mouseText;
   Icon icon = Icon::None;
   TextStyle style = TextStyle::Body;
   Align align = Align::Center;

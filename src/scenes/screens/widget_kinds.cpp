@@ -81,6 +81,7 @@ void makePointer(Scene& scene, SceneObject& o, const WidgetSpec& s) {
   text.pos = {12.0f, 0.0f};
   text.size = {tag.x - 24.0f, tag.y};
   text.text = s.text;
+  text.mouseText = s.mouseText;
   text.color = *paletteColor("ink");
   auto& arrow = scene.create(o.name() + "Arrow", &o).add<TextLabel>();
   arrow.pos = {s.pointsFromLeft ? tag.x : 0.0f, 0.0f};
@@ -98,7 +99,7 @@ constexpr std::array<WidgetKind, 8> kKinds{{
     {"button", true, "text icon style hold interactable", "button", makeButton},
     {"slider", true, "range value wholeNumbers", "", makeSlider},
     {"field", true, "placeholder maxLength", "", makeField},
-    {"pointer", false, "target side text", "", makePointer},
+    {"pointer", false, "target side text mouseText", "", makePointer},
 }};
 
 }  // namespace
