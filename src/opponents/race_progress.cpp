@@ -53,7 +53,7 @@ void RaceProgress::placeCheckpoints() {
 }
 
 void RaceProgress::lateUpdate() {
-  if (!line || !tracker_) return;
+  if (!lapCount || !checkpointCount || !tracker_) return;
   if (!placed_) {
     if (!tracker_->waypointsContainer || tracker_->waypointsContainer->waypoints.empty()) return;
     placeCheckpoints();
@@ -70,10 +70,11 @@ void RaceProgress::lateUpdate() {
   if (lap == shownLap_ && passed == shownPassed_) return;
   shownLap_ = lap;
   shownPassed_ = passed;
-  char buf[48];
-  const auto r = openEnded_ ? fmt::format_to_n(buf, sizeof buf, "LAP {}   CHECKPOINT {}/{}", lap, passed, total)
-                            : fmt::format_to_n(buf, sizeof buf, "LAP {}/1   CHECKPOINT {}/{}", lap, passed, total);
-  line->text.assign(buf, r.size);
+  char buf[24];
+  auto r = openEnded_ ? fmt::format_to_n(buf, sizeof buf, "{}", lap) : fmt::format_to_n(buf, sizeof buf, "{}/1", lap);
+  lapCount->text.assign(buf, r.size);
+  r = fmt::format_to_n(buf, sizeof buf, "{}/{}", passed, total);
+  checkpointCount->text.assign(buf, r.size);
 }
 
 }  // namespace dr

@@ -1,6 +1,6 @@
 #pragma once
-// The HUD's progress line, "LAP 1/1   CHECKPOINT 2/3": the player's lap, out of the race's one
-// lap (an elimination race has no finish, so no lap count to reach), and the route's
+// The HUD's progress line, LAP "1/1" and CHECKPOINT "2/3": the player's lap, out of the race's
+// one lap (an elimination race has no finish, so no lap count to reach: "2"), and the route's
 // checkpoints passed on this lap. A checkpoint counts as passed with the first waypoint beyond
 // it, by the player's own tracker, so a new lap starts again from none.
 #include <cstdint>
@@ -18,7 +18,8 @@ class TextLabel;
 class RaceProgress : public Component {
 public:
   const DrivenVehicle* driven = nullptr;
-  TextLabel* line = nullptr;
+  TextLabel* lapCount = nullptr;
+  TextLabel* checkpointCount = nullptr;
   // Every route's checkpoints; the raced route's are those shown.
   std::vector<const SceneObject*> checkpoints;
 

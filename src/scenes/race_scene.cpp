@@ -292,7 +292,8 @@ void wireHud(const BuiltScreen& ui, const DrivenVehicle& driven, const std::arra
 
   auto& progress = hud.add<RaceProgress>();
   progress.driven = &driven;
-  progress.line = &ui.get<TextLabel>("ProgressLine");
+  progress.lapCount = &ui.get<TextLabel>("LapCount");
+  progress.checkpointCount = &ui.get<TextLabel>("CheckpointCount");
   for (const auto& group : world.routes)
     for (const RouteObjects& route : group)
       progress.checkpoints.insert(progress.checkpoints.end(), route.checkpoints.begin(), route.checkpoints.end());
