@@ -335,6 +335,7 @@ void UiDrawer::drawGauge(ImDrawList* dl, Gauge& g, ImVec2 a, ImVec2 b) {
 void UiDrawer::drawMinimap(ImDrawList* dl, Minimap& m, ImVec2 a, ImVec2 b) {
   auto at = [&](glm::vec2 f) { return ImVec2(a.x + f.x * (b.x - a.x), a.y + f.y * (b.y - a.y)); };
   const float k = layout_.scale;
+  dl->AddRectFilled(a, b, toU32(m.color), 12.0f * k);
   // The road twice: a dark verge under a sand-coloured lane, so it reads by day and by night.
   for (std::size_t i = 0; i < m.route.size(); ++i) {
     const ImVec2 p = at(m.route[i]), q = at(m.route[(i + 1) % m.route.size()]);
