@@ -6,6 +6,7 @@
 // window of another shape is a wider or taller screen that the widgets' anchors spread over.
 #include <glm/glm.hpp>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,6 +65,23 @@ public:
   TextStyle style = TextStyle::Body;
   Align align = Align::Center;
   Icon icon = Icon::None;
+};
+
+// A bar filled to `fraction` (0 empty, 1 full) of its length in its colour: speed, nitro.
+class Gauge : public Widget {
+public:
+  float fraction = 0.0f;
+};
+
+// The route seen from above, with a dot per racer. Points are fractions of the widget's
+// rectangle, (0, 0) its top-left corner; the route is a closed line through `route`.
+class Minimap : public Widget {
+public:
+  static constexpr std::size_t kDots = 5;  // the player first, then the four opponents
+  std::vector<glm::vec2> route;
+  std::array<glm::vec2, kDots> dots{};
+  std::array<glm::vec4, kDots> dotColors{};
+  std::array<bool, kDots> dotShown{};
 };
 
 struct Binding {

@@ -1,12 +1,11 @@
 #include "race/pause.h"
 
-#include <cmath>
-
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/label_text.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "race/race_clock.h"
 #include "race/race_outcome.h"
 #include "race/win_rule.h"
 #include "state/coins.h"
@@ -38,15 +37,6 @@ constexpr NamedOperation kOperations[] = {
     {"Lose", &op<Pause, &Pause::Lose>},
     {"LoadSceneKadr", &op<Pause, &Pause::LoadSceneKadr>},
 };
-
-// Halves go to the even neighbour, whatever the floating-point environment says.
-float roundHalfEven(float x) {
-  const float down = std::floor(x);
-  const float frac = x - down;
-  if (frac > 0.5f) return down + 1.0f;
-  if (frac < 0.5f) return down;
-  return std::fmod(down, 2.0f) == 0.0f ? down : down + 1.0f;
-}
 
 }  // namespace
 
@@ -169,13 +159,6 @@ void Pause::update() {
 }
 
 void Pause::UpdateLevelTimer(float totalSeconds) {
-  int32_t minutes = static_cast<int32_t>(std::floor(totalSeconds / 60.0f));
-  int32_t seconds = static_cast<int32_t>(roundHalfEven(std::fmod(totalSeconds, 60.0f)));
-  if (seconds == 60) {
-    minutes += 1;
-    seconds = 0;
-  }
-
   if (!Ads) {
     if (timeroff && totalTime < 0.0f) {
       Ads = true;
@@ -189,7 +172,8 @@ void Pause::UpdateLevelTimer(float totalSeconds) {
     }
   }
   if (Ads) return;
-  setLabelClock(timer, minutes, seconds);
+  const ClockReading clock = readClock(totalSeconds);
+  setLabelClock(timer, clock.minutes, clock.seconds);
 }
 
 void Pause::decideByClock(bool won) {

@@ -17,7 +17,11 @@
 #include "opponents/kadrel_ai.h"
 #include "opponents/opponent_pace.h"
 #include "opponents/player_position.h"
+#include "opponents/race_gaps.h"
+#include "opponents/race_progress.h"
+#include "opponents/route_minimap.h"
 #include "opponents/spawn_ai.h"
+#include "opponents/wrong_way.h"
 #include "race/animationtexture.h"
 #include "race/close_obts.h"
 #include "race/driven_vehicle.h"
@@ -27,8 +31,10 @@
 #include "race/race_outcome.h"
 #include "race/rival_rows.h"
 #include "race/spawn_truck.h"
+#include "race/speed_gauges.h"
 #include "results/drift_hook.h"
 #include "results/nitro_hook.h"
+#include "scenes/screens/palette.h"
 #include "scenes/screens/screen_builder.h"
 #include "scenes/world/race_world.h"
 #include "vehicle/ai_driver.h"
@@ -255,6 +261,44 @@ Player_Position& wirePositions(Scene& scene, const BuiltScreen& ui, const std::a
   return positions;
 }
 
+// The HUD's readings of the driven vehicle and of the race around it, all on the HUD.
+void wireHud(const BuiltScreen& ui, const DrivenVehicle& driven, const std::array<Quad, 4>& opp,
+             const WorldObjects& world) {
+  SceneObject& hud = ui.object("HUD");
+  auto& gauges = hud.add<SpeedGauges>();
+  gauges.driven = &driven;
+  gauges.speedText = &ui.get<TextLabel>("SpeedText");
+  gauges.speedBar = &ui.get<Gauge>("SpeedBar");
+  gauges.nitroBar = &ui.get<Gauge>("NitroBar");
+
+  auto& map = hud.add<RouteMinimap>();
+  map.map = &ui.get<Minimap>("RouteMap");
+  map.driven = &driven;
+  map.map->dotColors[0] = *paletteColor("pointer");
+  for (std::size_t k = 0; k < 4; ++k) {
+    map.opponents[k] = opp[k].object;
+    map.map->dotColors[k + 1] = *paletteColor(fmt::format("rival{}", k + 1));
+  }
+
+  auto& gaps = hud.add<RaceGaps>();
+  gaps.driven = &driven;
+  for (std::size_t k = 0; k < 4; ++k) gaps.cars[k] = opp[k].tracker;
+  gaps.aheadGap = &ui.get<TextLabel>("AheadGap");
+  gaps.behindGap = &ui.get<TextLabel>("BehindGap");
+
+  auto& wrongWay = hud.add<WrongWay>();
+  wrongWay.driven = &driven;
+  wrongWay.notice = &ui.object("WrongWay");
+
+  auto& progress = hud.add<RaceProgress>();
+  progress.driven = &driven;
+  progress.lapCount = &ui.get<TextLabel>("LapCount");
+  progress.checkpointCount = &ui.get<TextLabel>("CheckpointCount");
+  for (const auto& group : world.routes)
+    for (const RouteObjects& route : group)
+      progress.checkpoints.insert(progress.checkpoints.end(), route.checkpoints.begin(), route.checkpoints.end());
+}
+
 void wireWorld(Pause& pause, const WorldObjects& world, const SkyMaterial& sunny, const SkyMaterial& night,
                const std::array<Quad, 4>& opp) {
   pause.ModernEnvDay = world.ModernEnvDay;
@@ -333,6 +377,7 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   driven.onDriven = [&positions](SceneObject& vehicle) { positions.player1 = vehicle.get<Kadrel_AI>(); };
   driven.camera = &chase;
   driven.autopilot = services.autopilot;
+  wireHud(ui, driven, opp, world);
 
   wireWorld(pause, world, skySunny, skyNight, opp);
   pause.timeroff = false;

@@ -333,6 +333,39 @@ void UiDrawer::drawSlider(ImDrawList* dl, Slider& s, ImVec2 a, ImVec2 b, bool in
   }
 }
 
+void UiDrawer::drawGauge(ImDrawList* dl, Gauge& g, ImVec2 a, ImVec2 b) {
+  const float r = (b.y - a.y) * 0.5f;
+  constexpr ImU32 kTrack = IM_COL32(10, 12, 18, 200);
+  dl->AddRectFilled(a, b, kTrack, r);
+  const float t = std::clamp(g.fraction, 0.0f, 1.0f);
+  // Below a rounded end's width the fill would draw outside its bar; it starts as a dot.
+  if (t > 0.0f) dl->AddRectFilled(a, ImVec2(a.x + std::max(2.0f * r, t * (b.x - a.x)), b.y), toU32(g.color), r);
+  dl->AddRect(a, b, palette::kPanelEdge, r, 0, std::max(1.0f, 1.5f * layout_.scale));
+}
+
+void UiDrawer::drawMinimap(ImDrawList* dl, Minimap& m, ImVec2 a, ImVec2 b) {
+  auto at = [&](glm::vec2 f) { return ImVec2(a.x + f.x * (b.x - a.x), a.y + f.y * (b.y - a.y)); };
+  const float k = layout_.scale;
+  dl->AddRectFilled(a, b, toU32(m.color), 12.0f * k);
+  // The road twice: a dark verge under a sand-coloured lane, so it reads by day and by night.
+  for (std::size_t i = 0; i < m.route.size(); ++i) {
+    const ImVec2 p = at(m.route[i]), q = at(m.route[(i + 1) % m.route.size()]);
+    dl->AddLine(p, q, IM_COL32(10, 12, 18, 220), 9.0f * k);
+  }
+  for (std::size_t i = 0; i < m.route.size(); ++i) {
+    const ImVec2 p = at(m.route[i]), q = at(m.route[(i + 1) % m.route.size()]);
+    dl->AddLine(p, q, palette::kSand, 4.0f * k);
+  }
+  // The opponents under the player, whose dot is larger and ringed.
+  for (std::size_t i = m.dots.size(); i-- > 0;) {
+    if (!m.dotShown[i]) continue;
+    const float r = (i == 0 ? 9.0f : 6.5f) * k;
+    dl->AddCircleFilled(at(m.dots[i]), r + 2.0f * k, IM_COL32(10, 12, 18, 255), 16);
+    dl->AddCircleFilled(at(m.dots[i]), r, toU32(m.dotColors[i]), 16);
+    if (i == 0) dl->AddCircle(at(m.dots[i]), r + 3.5f * k, palette::kText, 20, 2.0f * k);
+  }
+}
+
 void UiDrawer::drawTextField(TextField& f, ImVec2 a, ImVec2 b, bool interactive) {
   ImFont* fnt = font(TextStyle::Body);
   float px = referenceFontSize(TextStyle::Body) * layout_.scale;
@@ -487,6 +520,8 @@ void UiDrawer::draw(Scene& scene, glm::vec2 displaySize, std::span<const glm::ve
     else if (auto* f = dynamic_cast<TextField*>(w)) drawTextField(*f, a, b, interactive);
     else if (auto* t = dynamic_cast<TextLabel*>(w)) drawLabel(dl, *t, a, b);
     else if (auto* pn = dynamic_cast<Panel*>(w)) drawPanel(dl, *pn, a, b);
+    else if (auto* g = dynamic_cast<Gauge*>(w)) drawGauge(dl, *g, a, b);
+    else if (auto* mm = dynamic_cast<Minimap*>(w)) drawMinimap(dl, *mm, a, b);
     ImGui::PopID();
   }
   ImGui::End();

@@ -101,6 +101,8 @@ private:
                   std::span<const glm::vec2> pointers);
   void drawSlider(ImDrawList* dl, Slider& s, ImVec2 a, ImVec2 b, bool interactive);
   void drawTextField(TextField& f, ImVec2 a, ImVec2 b, bool interactive);
+  void drawGauge(ImDrawList* dl, Gauge& g, ImVec2 a, ImVec2 b);
+  void drawMinimap(ImDrawList* dl, Minimap& m, ImVec2 a, ImVec2 b);
   void drawAds(glm::vec2 displaySize);
   void releaseStaleHolds();
   void text(ImDrawList* dl, TextStyle style, const char* begin, const char* end, ImVec2 a, ImVec2 b, Align align,

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScreen{"Malformed", R"({"widgets": [{"name": "Go",)", "", "not valid JSON"},
         BadScreen{"NoWidgets", R"({"screens": []})", "screens", "no field \"screens\" in a screen"},
         BadScreen{"UnknownKind", screenWith(R"({"name": "Go", "kind": "knob", "size": [1, 1]})"), "widgets[0].kind",
-                  "unknown kind \"knob\" (canvas, group, panel, label, button, slider, field, pointer)"},
+                  "unknown kind \"knob\" (canvas, group, panel, label, button, slider, field, pointer, gauge, minimap)"},
         BadScreen{"UnknownColour",
                   screenWith(R"({"name": "Back", "kind": "panel", "size": [10, 10], "color": "mauve"})"),
                   "widgets[0].color", "unknown colour \"mauve\""},

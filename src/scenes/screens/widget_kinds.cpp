@@ -65,6 +65,10 @@ void makeField(Scene&, SceneObject& o, const WidgetSpec& s) {
   f.maxLength = static_cast<std::size_t>(s.maxLength);
 }
 
+void makeGauge(Scene&, SceneObject& o, const WidgetSpec& s) { placed<Gauge>(o, s).fraction = s.value; }
+
+void makeMinimap(Scene&, SceneObject& o, const WidgetSpec& s) { placed<Minimap>(o, s); }
+
 // A first-run pointer: a round tag with its text and an arrow touching the control it guides
 // to. The file gives only the target; parsing has placed the frame beside it.
 void makePointer(Scene& scene, SceneObject& o, const WidgetSpec& s) {
@@ -91,7 +95,7 @@ void makePointer(Scene& scene, SceneObject& o, const WidgetSpec& s) {
   arrow.icon = s.pointsFromLeft ? Icon::Play : Icon::Back;
 }
 
-constexpr std::array<WidgetKind, 8> kKinds{{
+constexpr std::array<WidgetKind, 10> kKinds{{
     {"canvas", false, "sortOrder enabled", "", makeCanvas},
     {"group", false, "", "", makeGroup},
     {"panel", true, "icon rounding", "", makePanel},
@@ -100,6 +104,8 @@ constexpr std::array<WidgetKind, 8> kKinds{{
     {"slider", true, "range value wholeNumbers", "", makeSlider},
     {"field", true, "placeholder maxLength", "", makeField},
     {"pointer", false, "target side text mouseText", "", makePointer},
+    {"gauge", true, "value", "", makeGauge},
+    {"minimap", true, "", "", makeMinimap},
 }};
 
 }  // namespace
