@@ -93,7 +93,9 @@ TEST_P(RaceHudMap, TheRouteAndADotPerRacer) {
   EXPECT_NEAR(map.dots[0].y, me.y, 1e-5f);
   for (int k = 0; k < 4; ++k) {
     EXPECT_EQ(map.dotShown[static_cast<std::size_t>(k + 1)], k < GetParam().opponents) << k;
-    if (k < GetParam().opponents) EXPECT_TRUE(inUnitSquare(map.dots[static_cast<std::size_t>(k + 1)]));
+    if (k < GetParam().opponents) {
+      EXPECT_TRUE(inUnitSquare(map.dots[static_cast<std::size_t>(k + 1)]));
+    }
   }
 }
 
@@ -122,8 +124,12 @@ TEST(RaceHud, GapsToTheRacersAheadAndBehind) {
       further |= theirs > mine;
       shorter |= theirs > 0 && theirs < mine;
     }
-    if (further) EXPECT_NE(ahead, "--:--");
-    if (shorter) EXPECT_NE(behind, "--:--");
+    if (further) {
+      EXPECT_NE(ahead, "--:--");
+    }
+    if (shorter) {
+      EXPECT_NE(behind, "--:--");
+    }
     sawAGap |= ahead != "--:--" || behind != "--:--";
   }
   EXPECT_TRUE(sawAGap);
