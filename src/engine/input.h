@@ -34,6 +34,9 @@ struct InputState {
   GamepadState pad;
   // Device tilt, -1 (left) .. 1 (right); the view maps it from the mouse when no sensor exists.
   float tilt = 0.0f;
+  // The game lost the player's attention since the last frame: its window lost the focus or was
+  // minimised (on a phone, the app went to the background).
+  bool wentToBackground = false;
 
   bool isHeld(Key k) const { return held[static_cast<std::size_t>(k)]; }
   void setHeld(Key k, bool on) { held[static_cast<std::size_t>(k)] = on; }

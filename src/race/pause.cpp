@@ -152,10 +152,8 @@ void Pause::FourSeconds() {
 
 void Pause::update() {
   Engine& e = engine();
-  if (e.input().isHeld(Key::Escape)) {
-    show(PauseSetting);
-    e.timeScale = kPausedTimeScale;
-  }
+  // A player called away comes back to the pause panel, not to a race that ran on without them.
+  if (e.input().isHeld(Key::Escape) || e.input().wentToBackground) openPausePanel();
 
   const float dt = e.deltaTime();
   totalTime = timeroff ? totalTime - dt : totalTime + dt;
@@ -214,6 +212,12 @@ void Pause::Lose() {
 }
 
 void Pause::LoadSceneKadr() { engine().loadScene(scenes::Ending); }
+
+// As the race's pause button does.
+void Pause::openPausePanel() {
+  show(PauseSetting);
+  PauseBtn();
+}
 
 void Pause::PauseBtn() { engine().timeScale = kPausedTimeScale; }
 void Pause::ResumeBtn() { engine().timeScale = 1.0f; }

@@ -220,6 +220,11 @@ void View::handleEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine_.requestQuit();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+        wentToBackground_ = true;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      wentToBackground_ = true;
       break;
     case SDL_KEYDOWN:
       if (e.key.repeat) break;
@@ -272,6 +277,8 @@ void View::sampleInput(InputState& in) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) handleEvent(e);
 
+  in.wentToBackground = wentToBackground_;
+  wentToBackground_ = false;
   in.clearKeys();
   if (!ui_.typing()) {
     const Uint8* k = SDL_GetKeyboardState(nullptr);

@@ -109,6 +109,7 @@ private:
   std::array<bool, static_cast<std::size_t>(Key::Count)> keyTaps_{};
   std::array<bool, SDL_CONTROLLER_BUTTON_MAX> padTaps_{};
   std::optional<glm::vec2> mouseTap_;
+  bool wentToBackground_ = false;
   std::vector<Finger> fingers_;
   std::vector<glm::vec2> pointers_;
 };
