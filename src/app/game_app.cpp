@@ -26,6 +26,7 @@
 #include "state/scenes.h"
 #include "view/frame_stats.h"
 #include "view/game_icon.h"
+#include "view/message_box.h"
 #include "view/view.h"
 
 namespace dr {
@@ -154,6 +155,13 @@ int runGame(const std::vector<std::string>& args) {
 
   installSignalHandlers();
   const std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
+  const DataFolderLock folderLock = dataDir.empty() ? DataFolderLock{} : lockDataFolder(dataDir);
+  if (folderLock.status() == DataFolderLock::Status::Busy) {
+    std::fprintf(stderr, "dustriders: %s\n", folderLock.message().c_str());
+    // Started from a desktop's menu, nobody reads the terminal.
+    if (!opt.headless && !opt.listObjects && hasDisplay()) showErrorBox(folderLock.message());
+    return 1;
+  }
   StoreOpenResult store = dataDir.empty() ? StoreOpenResult{} : openStore(dataDir);
   if (store.backend) Log::openFile(dataDir + "/dustriders.log");
   else if (dataDir.empty()) Log::error("no data folder is known (HOME unset); the saved game lives in memory only");
