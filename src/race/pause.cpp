@@ -152,8 +152,17 @@ void Pause::FourSeconds() {
 
 void Pause::update() {
   Engine& e = engine();
-  // A player called away comes back to the pause panel, not to a race that ran on without them.
-  if (e.input().isHeld(Key::Escape) || e.input().wentToBackground) openPausePanel();
+  const InputState& in = e.input();
+  // Escape pressed again while the pause panel is up closes it, as its resume button does; the
+  // key then pauses nothing more until it is let go. A player called away comes back to the
+  // pause panel, not to a race that ran on without them.
+  if (in.wasPressed(Key::Escape) && PauseSetting && PauseSetting->activeInHierarchy()) {
+    closePausePanel();
+    escapeResumed_ = true;
+  } else if ((in.isHeld(Key::Escape) && !escapeResumed_) || in.wentToBackground) {
+    openPausePanel();
+  }
+  if (!in.isHeld(Key::Escape)) escapeResumed_ = false;
 
   const float dt = e.deltaTime();
   totalTime = timeroff ? totalTime - dt : totalTime + dt;
@@ -217,6 +226,12 @@ void Pause::LoadSceneKadr() { engine().loadScene(scenes::Ending); }
 void Pause::openPausePanel() {
   show(PauseSetting);
   PauseBtn();
+}
+
+// As the pause panel's resume button does.
+void Pause::closePausePanel() {
+  if (PauseSetting) PauseSetting->setActive(false);
+  ResumeBtn();
 }
 
 void Pause::PauseBtn() { engine().timeScale = kPausedTimeScale; }

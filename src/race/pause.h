@@ -90,7 +90,10 @@ private:
   static void show(SceneObject* o);
   void clearRaceResults();
   void openPausePanel();
+  void closePausePanel();
   void decideByClock(bool won);
+
+  bool escapeResumed_ = false;  // the Escape press held now closed the pause panel
 };
 
 }  // namespace dr

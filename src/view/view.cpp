@@ -36,6 +36,12 @@ constexpr KeyBinding kKeyBindings[] = {
     {SDL_SCANCODE_F12, Key::F12},
 };
 
+// F11, or Alt with either Enter, as on most desktops' games and players.
+bool isFullscreenToggle(const SDL_Keysym& k) {
+  const bool enter = k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER;
+  return k.scancode == SDL_SCANCODE_F11 || (enter && (k.mod & KMOD_ALT));
+}
+
 float axis(SDL_GameController* pad, SDL_GameControllerAxis a) {
   return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
 }
@@ -192,6 +198,12 @@ void View::close() {
   SDL_Quit();
 }
 
+void View::toggleFullscreen() {
+  const bool on = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    Log::error("view: cannot {} fullscreen: {}", on ? "go" : "leave", SDL_GetError());
+}
+
 void View::keepFrame() {
   if (!keptFbo_) {
     glGenFramebuffers(1, &keptFbo_);
@@ -229,6 +241,10 @@ void View::handleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
       if (e.key.repeat) break;
       if (e.key.keysym.sym == SDLK_F12) screenshotRequested_ = true;
+      if (isFullscreenToggle(e.key.keysym)) {
+        toggleFullscreen();
+        break;
+      }
       // The key may be up again before the frame samples the keyboard: the press is kept.
       for (const KeyBinding& b : kKeyBindings)
         if (b.code == e.key.keysym.scancode) keyTaps_[static_cast<std::size_t>(b.key)] = true;
@@ -284,6 +300,8 @@ void View::sampleInput(InputState& in) {
     const Uint8* k = SDL_GetKeyboardState(nullptr);
     for (const KeyBinding& b : kKeyBindings)
       if (k[b.code]) in.setHeld(b.key, true);
+    // Enter held with Alt is the fullscreen toggle's, not a panel's confirm.
+    if (SDL_GetModState() & KMOD_ALT) in.setHeld(Key::Enter, false);
     for (std::size_t i = 0; i < keyTaps_.size(); ++i)
       if (keyTaps_[i]) in.press(static_cast<Key>(i));
   }

@@ -78,6 +78,7 @@ private:
   void keepFrame();
   void loadFonts();
   void handleEvent(const SDL_Event& e);
+  void toggleFullscreen();
   void openFirstPad();
 
   struct Finger {

@@ -57,6 +57,18 @@ protected:
     push(e);
   }
 
+  void tapEscape() {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+      e.key.keysym.sym = SDLK_ESCAPE;
+      e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+      push(e);
+    }
+  }
+
   Engine engine;
   GameServices services;
   std::unique_ptr<View> view;
@@ -77,6 +89,24 @@ TEST_F(RaceWindow, LosingFocusOrBeingMinimisedOpensThePausePanel) {
     frames(1);
     EXPECT_FALSE(pausePanel().activeInHierarchy());
     EXPECT_FLOAT_EQ(engine.timeScale, 1.0f);
+  }
+}
+
+// Escape opens the pause panel and, pressed again, closes it as the panel's resume button does;
+// each a tap quicker than a frame, as a player's often is.
+TEST_F(RaceWindow, ASecondEscapeResumes) {
+  for (int round = 0; round < 2; ++round) {
+    tapEscape();
+    frames(1);
+    EXPECT_TRUE(pausePanel().activeInHierarchy()) << round;
+    EXPECT_FLOAT_EQ(engine.timeScale, 0.001f) << round;
+    frames(3);
+    tapEscape();
+    frames(1);
+    EXPECT_FALSE(pausePanel().activeInHierarchy()) << round;
+    EXPECT_FLOAT_EQ(engine.timeScale, 1.0f) << round;
+    frames(3);
+    EXPECT_FLOAT_EQ(engine.timeScale, 1.0f) << round;
   }
 }
 

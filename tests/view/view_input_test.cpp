@@ -48,13 +48,14 @@ protected:
     engine.setHooks(nullptr);
     view.reset();
   }
-  void key(Uint32 type, SDL_Scancode code, bool repeat = false) {
+  void key(Uint32 type, SDL_Scancode code, bool repeat = false, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = type;
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.key.repeat = repeat ? 1 : 0;
     e.key.keysym.scancode = code;
     e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    e.key.keysym.mod = mod;
     e.key.windowID = SDL_GetWindowID(SDL_GetKeyboardFocus());
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
   }
@@ -122,6 +123,27 @@ TEST_F(ViewInput, APadButtonTappedWithinOneFrameReachesTheGame) {
   frame();
   EXPECT_EQ(watch->pressed, (std::vector<bool>{true, false}));
   SDL_JoystickDetachVirtual(index);
+}
+
+TEST_F(ViewInput, F11AndAltEnterToggleFullscreenAndAltEnterIsNoEnter) {
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(window, nullptr);
+  auto fullscreen = [&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  ASSERT_FALSE(fullscreen());
+  watch->key = Key::Enter;
+  key(SDL_KEYDOWN, SDL_SCANCODE_F11);
+  key(SDL_KEYUP, SDL_SCANCODE_F11);
+  frame();
+  EXPECT_TRUE(fullscreen());
+  key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, false, KMOD_LALT);
+  key(SDL_KEYUP, SDL_SCANCODE_RETURN, false, KMOD_LALT);
+  frame();
+  EXPECT_FALSE(fullscreen());
+  key(SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER, false, KMOD_RALT);
+  frame();
+  EXPECT_TRUE(fullscreen());
+  EXPECT_EQ(watch->pressed, (std::vector<bool>{false, false, false})) << "a panel's confirm must not fire too";
+  SDL_SetWindowFullscreen(window, 0);
 }
 
 // An on-screen pedal clicked quicker than a frame is pressed for one frame, then let go.
