@@ -26,6 +26,7 @@
 #include "state/scenes.h"
 #include "view/frame_stats.h"
 #include "view/game_icon.h"
+#include "view/message_box.h"
 #include "view/view.h"
 
 namespace dr {
@@ -152,8 +153,24 @@ int runGame(const std::vector<std::string>& args) {
     }
   }
 
+  // Windowed unless asked otherwise. Without a display a windowed game would show nothing and
+  // run its menu for ever, so it says so and stops.
+  const bool headless = opt.headless || opt.listObjects.has_value();
+  if (!headless && !hasDisplay()) {
+    std::fprintf(stderr, "dustriders: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+                         "run it from a desktop, or with --headless\n");
+    return 1;
+  }
+
   installSignalHandlers();
   const std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
+  const DataFolderLock folderLock = dataDir.empty() ? DataFolderLock{} : lockDataFolder(dataDir);
+  if (folderLock.status() == DataFolderLock::Status::Busy) {
+    std::fprintf(stderr, "dustriders: %s\n", folderLock.message().c_str());
+    // Started from a desktop's menu, nobody reads the terminal.
+    if (!headless) showErrorBox(folderLock.message());
+    return 1;
+  }
   StoreOpenResult store = dataDir.empty() ? StoreOpenResult{} : openStore(dataDir);
   if (store.backend) Log::openFile(dataDir + "/dustriders.log");
   else if (dataDir.empty()) Log::error("no data folder is known (HOME unset); the saved game lives in memory only");
@@ -171,13 +188,7 @@ int runGame(const std::vector<std::string>& args) {
     engine.setQualityLevel(q);
   std::string firstScene = opt.race ? std::string(scenes::Race) : opt.scene;
 
-  // Windowed unless asked otherwise or impossible.
   std::unique_ptr<View> view;
-  bool headless = opt.headless || opt.listObjects.has_value();
-  if (!headless && !hasDisplay()) {
-    std::fprintf(stderr, "dustriders: no display available; running headless\n");
-    headless = true;
-  }
   if (!headless) {
     ViewOptions vo;
     vo.width = opt.width;
@@ -189,10 +200,10 @@ int runGame(const std::vector<std::string>& args) {
       vo.keepLastFrame = true;
     }
     view = std::make_unique<View>(engine, vo);
+    // A game nobody can see would run its menu for ever; the view has logged why.
     if (!view->open()) {
-      std::fprintf(stderr, "dustriders: cannot open a window; running headless\n");
-      view.reset();
-      headless = true;
+      std::fprintf(stderr, "dustriders: cannot open a window; run it with --headless to play without one\n");
+      return 1;
     }
   }
 

@@ -34,7 +34,8 @@ std::string helpText() {
   return R"(Usage: dustriders [OPTIONS]
 
 Dust Riders: off-road quad-bike racing. With no options the game opens a window; with no
-display available it says so and runs headless.
+display available it says so and exits 1 (--headless runs without one). One game at a time
+plays on a data folder. In the window F11 or Alt+Enter switches full screen.
 
 Running:
   --headless              no window and no audio device; frames use a fixed duration

@@ -52,6 +52,7 @@ void Engine::switchScene(const std::string& name) {
   flushStore();
   accumulator_ = 0.0f;
   sceneUnscaledSeconds_ = 0.0;
+  framesInScene_ = 0;
   // Each scene's random choices depend only on the seed and how many scenes came before.
   rng_.seed(static_cast<std::mt19937::result_type>(seed_ * 1000003u + sceneLoads_));
   scene_ = std::make_unique<Scene>(*this, name);
@@ -65,7 +66,8 @@ void Engine::switchScene(const std::string& name) {
 //     order they were made: the view's as it drew the last frame, then the script's that fell
 //     due by its end (so a windowed and a scripted run click at the same point);
 //  2. a scene load requested during the previous frame (or by those clicks) takes effect;
-//  3. input is sampled (and the outside-world services tick);
+//  3. input is sampled, the keys that went down since the last frame noted (and the
+//     outside-world services tick);
 //  4. dt = the real frame duration (capped at 1/3 s) x the global time scale;
 //  5. start for components not yet started;
 //  6. physics: for each whole 0.02 s in the accumulator, every fixedUpdate, one world step,
@@ -85,6 +87,8 @@ void Engine::runFrame(float realDtS) {
   Scene& scene = *scene_;
 
   if (hooks_) hooks_->sampleInput(input_);
+  input_.notePresses(framesInScene_ == 0);
+  ++framesInScene_;
   unscaledDeltaTime_ = std::clamp(realDtS, 0.0f, kMaxFrameS);
   for (auto* s : services_) s->tick(unscaledDeltaTime_);
 

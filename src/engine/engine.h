@@ -124,6 +124,7 @@ private:
   double gameSeconds_ = 0.0;
   double unscaledSeconds_ = 0.0;
   double sceneUnscaledSeconds_ = 0.0;
+  uint64_t framesInScene_ = 0;
   int quality_ = 2;
 
   InputState input_;

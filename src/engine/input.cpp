@@ -12,4 +12,12 @@ std::optional<Key> keyFromName(std::string_view name) {
   return std::nullopt;
 }
 
+void InputState::notePresses(bool firstFrameOfScene) {
+  for (std::size_t k = 0; k < held.size(); ++k) {
+    pressed_[k] = taps_[k] || (held[k] && !heldAtLastFrame_[k] && !firstFrameOfScene);
+    heldAtLastFrame_[k] = held[k];
+  }
+  taps_.fill(false);
+}
+
 }  // namespace dr

@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <utility>
 
 #include "engine/log.h"
 #include "platform/sqlite_prefs_backend.h"
@@ -131,6 +133,46 @@ StoreOpenResult fromReadCopy(const std::string& dataDir, const std::string& path
 }
 
 }  // namespace
+
+DataFolderLock::DataFolderLock(DataFolderLock&& o) noexcept
+    : fd_(std::exchange(o.fd_, -1)), status_(o.status_), message_(std::move(o.message_)) {}
+
+DataFolderLock& DataFolderLock::operator=(DataFolderLock&& o) noexcept {
+  if (this != &o) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(o.fd_, -1);
+    status_ = o.status_;
+    message_ = std::move(o.message_);
+  }
+  return *this;
+}
+
+DataFolderLock::~DataFolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+DataFolderLock lockDataFolder(const std::string& dataDir) {
+  DataFolderLock lock;
+  UmaskGuard umaskGuard(077);
+  std::string why;
+  const std::string path = dataDir + "/dustriders.lock";
+  if (!makeFolders(dataDir, why)) {
+    lock.message_ = fmt::format("cannot lock the data folder: {}", why);
+  } else if ((lock.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) < 0) {
+    lock.message_ = fmt::format("cannot lock the data folder: cannot create {}: {}", path, std::strerror(errno));
+  } else if (::flock(lock.fd_, LOCK_EX | LOCK_NB) == 0) {
+    lock.status_ = DataFolderLock::Status::Held;
+    return lock;
+  } else if (errno == EWOULDBLOCK) {
+    lock.status_ = DataFolderLock::Status::Busy;
+    lock.message_ = fmt::format("Dust Riders is already running on the data folder {}; close it first", dataDir);
+    return lock;
+  } else {
+    lock.message_ = fmt::format("cannot lock the data folder: flock {}: {}", path, std::strerror(errno));
+  }
+  Log::error("{}", lock.message_);
+  return lock;
+}
 
 std::string storePath(const std::string& dataDir) { return dataDir + "/" + kStoreName; }
 

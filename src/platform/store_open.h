@@ -23,6 +23,36 @@ struct StoreOpenResult {
 // the call, so call it before other threads create files.
 StoreOpenResult openStore(const std::string& dataDir);
 
+// Only one game at a time may use a data folder: a second one would write its own older copy of
+// the saved game over the first one's changes. The lock is an flock on "<dataDir>/dustriders.lock",
+// held as long as this object lives and let go by the kernel however the process ends.
+class DataFolderLock {
+public:
+  enum class Status {
+    Held,
+    Busy,         // another process holds it
+    Unavailable,  // the folder or the lock file cannot be made; the store will say more
+  };
+  DataFolderLock() = default;
+  DataFolderLock(DataFolderLock&& o) noexcept;
+  DataFolderLock& operator=(DataFolderLock&& o) noexcept;
+  ~DataFolderLock();
+
+  Status status() const { return status_; }
+  // What went wrong, for the player: empty while held.
+  const std::string& message() const { return message_; }
+
+private:
+  friend DataFolderLock lockDataFolder(const std::string& dataDir);
+  int fd_ = -1;
+  Status status_ = Status::Unavailable;
+  std::string message_;
+};
+
+// Makes the folder (as openStore does) and takes its lock without waiting. A lock that cannot be
+// made is logged here; a busy one is left to the caller to report.
+DataFolderLock lockDataFolder(const std::string& dataDir);
+
 // "<dataDir>/prefs.sqlite".
 std::string storePath(const std::string& dataDir);
 

@@ -142,10 +142,17 @@ void Pause::FourSeconds() {
 
 void Pause::update() {
   Engine& e = engine();
-  if (e.input().isHeld(Key::Escape)) {
-    show(PauseSetting);
-    e.timeScale = kPausedTimeScale;
+  const InputState& in = e.input();
+  // Escape pressed again while the pause panel is up closes it, as its resume button does; the
+  // key then pauses nothing more until it is let go. A player called away comes back to the
+  // pause panel, not to a race that ran on without them.
+  if (in.wasPressed(Key::Escape) && PauseSetting && PauseSetting->activeInHierarchy()) {
+    closePausePanel();
+    escapeResumed_ = true;
+  } else if ((in.isHeld(Key::Escape) && !escapeResumed_) || in.wentToBackground) {
+    openPausePanel();
   }
+  if (!in.isHeld(Key::Escape)) escapeResumed_ = false;
 
   const float dt = e.deltaTime();
   totalTime = timeroff ? totalTime - dt : totalTime + dt;
@@ -198,6 +205,18 @@ void Pause::Lose() {
 }
 
 void Pause::LoadSceneKadr() { engine().loadScene(scenes::Ending); }
+
+// As the race's pause button does.
+void Pause::openPausePanel() {
+  show(PauseSetting);
+  PauseBtn();
+}
+
+// As the pause panel's resume button does.
+void Pause::closePausePanel() {
+  if (PauseSetting) PauseSetting->setActive(false);
+  ResumeBtn();
+}
 
 void Pause::PauseBtn() { engine().timeScale = kPausedTimeScale; }
 void Pause::ResumeBtn() { engine().timeScale = 1.0f; }

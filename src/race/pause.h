@@ -2,9 +2,9 @@
 // The race controller. At scene creation it clears the last race's results, turns the scene
 // into the stored level (environment, sky, route, opponents, clock direction), counts the
 // racers, selects the control scheme and schedules the loading panel's exit and the opponents'
-// release. Every frame it runs the back
-// key, the race clock with its outcome rule and the coin trickle; its buttons pause, resume,
-// restart, leave and cycle the control scheme.
+// release. Every frame it runs the back key and the pause on leaving the window, the race
+// clock with its outcome rule and the coin trickle; its buttons pause, resume, restart, leave
+// and cycle the control scheme.
 #include <cstdint>
 #include <vector>
 
@@ -89,7 +89,11 @@ public:
 private:
   static void show(SceneObject* o);
   void clearRaceResults();
+  void openPausePanel();
+  void closePausePanel();
   void decideByClock(bool won);
+
+  bool escapeResumed_ = false;  // the Escape press held now closed the pause panel
 };
 
 }  // namespace dr

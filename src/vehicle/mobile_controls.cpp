@@ -55,10 +55,7 @@ void MobileControls::selectScheme(int index) {
 }
 
 void MobileControls::confirm() {
-  const bool enter = engine().input().isHeld(Key::Enter);
-  const bool pressed = enter && !enterWasHeld_;
-  enterWasHeld_ = enter;
-  if (!pressed) return;
+  if (!engine().input().wasPressed(Key::Enter)) return;
   for (Button* b : confirmButtons)
     if (b && b->object().activeInHierarchy() && b->enabled && b->interactable) {
       engine().click(b->object());

@@ -44,7 +44,6 @@ private:
 
   int scheme_ = 0;
   SteerRamp keySteer_;  // keys, the d-pad and the touch arrows
-  bool enterWasHeld_ = true;  // a press that started before the race must be let go first
 };
 
 }  // namespace dr

@@ -22,6 +22,26 @@ namespace {
 // The system's DejaVu (fonts-dejavu-core, which the package depends on), not a copy of our own.
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu";
 
+// The keys the game knows, by the key's place on the keyboard.
+struct KeyBinding {
+  SDL_Scancode code;
+  Key key;
+};
+constexpr KeyBinding kKeyBindings[] = {
+    {SDL_SCANCODE_ESCAPE, Key::Escape}, {SDL_SCANCODE_B, Key::B},         {SDL_SCANCODE_UP, Key::Up},
+    {SDL_SCANCODE_DOWN, Key::Down},     {SDL_SCANCODE_LEFT, Key::Left},   {SDL_SCANCODE_RIGHT, Key::Right},
+    {SDL_SCANCODE_W, Key::W},           {SDL_SCANCODE_A, Key::A},         {SDL_SCANCODE_S, Key::S},
+    {SDL_SCANCODE_D, Key::D},           {SDL_SCANCODE_SPACE, Key::Space}, {SDL_SCANCODE_LSHIFT, Key::Shift},
+    {SDL_SCANCODE_RSHIFT, Key::Shift},  {SDL_SCANCODE_RETURN, Key::Enter}, {SDL_SCANCODE_KP_ENTER, Key::Enter},
+    {SDL_SCANCODE_F12, Key::F12},
+};
+
+// F11, or Alt with either Enter, as on most desktops' games and players.
+bool isFullscreenToggle(const SDL_Keysym& k) {
+  const bool enter = k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER;
+  return k.scancode == SDL_SCANCODE_F11 || (enter && (k.mod & KMOD_ALT));
+}
+
 float axis(SDL_GameController* pad, SDL_GameControllerAxis a) {
   return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
 }
@@ -178,6 +198,12 @@ void View::close() {
   SDL_Quit();
 }
 
+void View::toggleFullscreen() {
+  const bool on = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    Log::error("view: cannot {} fullscreen: {}", on ? "go" : "leave", SDL_GetError());
+}
+
 void View::keepFrame() {
   if (!keptFbo_) {
     glGenFramebuffers(1, &keptFbo_);
@@ -206,9 +232,32 @@ void View::handleEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine_.requestQuit();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+        wentToBackground_ = true;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      wentToBackground_ = true;
       break;
     case SDL_KEYDOWN:
-      if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) screenshotRequested_ = true;
+      if (e.key.repeat) break;
+      if (e.key.keysym.sym == SDLK_F12) screenshotRequested_ = true;
+      if (isFullscreenToggle(e.key.keysym)) {
+        toggleFullscreen();
+        break;
+      }
+      // The key may be up again before the frame samples the keyboard: the press is kept.
+      for (const KeyBinding& b : kKeyBindings)
+        if (b.code == e.key.keysym.scancode) keyTaps_[static_cast<std::size_t>(b.key)] = true;
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cbutton.which &&
+          e.cbutton.button < padTaps_.size())
+        padTaps_[e.cbutton.button] = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      // Fingers are followed on their own; SDL's mouse made of a finger would count twice.
+      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+        mouseTap_ = glm::vec2{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
       break;
     case SDL_CONTROLLERDEVICEADDED:
       openFirstPad();
@@ -225,12 +274,14 @@ void View::handleEvent(const SDL_Event& e) {
       glm::ivec2 ws = windowSize();
       glm::vec2 p{e.tfinger.x * static_cast<float>(ws.x), e.tfinger.y * static_cast<float>(ws.y)};
       auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == e.tfinger.fingerId; });
-      if (it != fingers_.end()) it->pos = p;
-      else if (fingers_.size() < fingers_.capacity()) fingers_.push_back({e.tfinger.fingerId, p});
+      if (it != fingers_.end()) *it = {e.tfinger.fingerId, p, false};
+      else if (fingers_.size() < fingers_.capacity()) fingers_.push_back({e.tfinger.fingerId, p, false});
       break;
     }
     case SDL_FINGERUP:
-      std::erase_if(fingers_, [&](const Finger& f) { return f.id == e.tfinger.fingerId; });
+      // Lifted fingers still press once, at the next frame, so a quick tap is not lost.
+      for (Finger& f : fingers_)
+        if (f.id == e.tfinger.fingerId) f.lifted = true;
       break;
     default:
       break;
@@ -242,28 +293,23 @@ void View::sampleInput(InputState& in) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) handleEvent(e);
 
+  in.wentToBackground = wentToBackground_;
+  wentToBackground_ = false;
   in.clearKeys();
   if (!ui_.typing()) {
     const Uint8* k = SDL_GetKeyboardState(nullptr);
-    in.setHeld(Key::Escape, k[SDL_SCANCODE_ESCAPE]);
-    in.setHeld(Key::B, k[SDL_SCANCODE_B]);
-    in.setHeld(Key::Up, k[SDL_SCANCODE_UP]);
-    in.setHeld(Key::Down, k[SDL_SCANCODE_DOWN]);
-    in.setHeld(Key::Left, k[SDL_SCANCODE_LEFT]);
-    in.setHeld(Key::Right, k[SDL_SCANCODE_RIGHT]);
-    in.setHeld(Key::W, k[SDL_SCANCODE_W]);
-    in.setHeld(Key::A, k[SDL_SCANCODE_A]);
-    in.setHeld(Key::S, k[SDL_SCANCODE_S]);
-    in.setHeld(Key::D, k[SDL_SCANCODE_D]);
-    in.setHeld(Key::Space, k[SDL_SCANCODE_SPACE]);
-    in.setHeld(Key::Shift, k[SDL_SCANCODE_LSHIFT] || k[SDL_SCANCODE_RSHIFT]);
-    in.setHeld(Key::Enter, k[SDL_SCANCODE_RETURN] || k[SDL_SCANCODE_KP_ENTER]);
-    in.setHeld(Key::F12, k[SDL_SCANCODE_F12]);
+    for (const KeyBinding& b : kKeyBindings)
+      if (k[b.code]) in.setHeld(b.key, true);
+    // Enter held with Alt is the fullscreen toggle's, not a panel's confirm.
+    if (SDL_GetModState() & KMOD_ALT) in.setHeld(Key::Enter, false);
+    for (std::size_t i = 0; i < keyTaps_.size(); ++i)
+      if (keyTaps_[i]) in.press(static_cast<Key>(i));
   }
+  keyTaps_.fill(false);
 
   in.pad = GamepadState{};
   if (pad_) {
-    auto btn = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad_, b) != 0; };
+    auto btn = [&](SDL_GameControllerButton b) { return padTaps_[b] || SDL_GameControllerGetButton(pad_, b) != 0; };
     PadReading r;
     r.leftX = axis(pad_, SDL_CONTROLLER_AXIS_LEFTX);
     r.leftTrigger = axis(pad_, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
@@ -280,16 +326,20 @@ void View::sampleInput(InputState& in) {
     r.dpadRight = btn(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     applyPad(r, in);
   }
+  padTaps_.fill(false);
 
   // Everything pressing the screen now: the mouse's left button and each finger.
   pointers_.clear();
   int mx = 0, my = 0;
   Uint32 buttons = SDL_GetMouseState(&mx, &my);
   if (buttons & SDL_BUTTON_LMASK) pointers_.push_back({static_cast<float>(mx), static_cast<float>(my)});
+  else if (mouseTap_) pointers_.push_back(*mouseTap_);
+  mouseTap_.reset();
   for (const Finger& f : fingers_) pointers_.push_back(f.pos);
   // A touch also moves SDL's mouse: a finger down says touch, a mouse button alone says mouse.
   if (!fingers_.empty()) ui_.setMouseLast(false);
   else if (buttons & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) ui_.setMouseLast(true);
+  std::erase_if(fingers_, [](const Finger& f) { return f.lifted; });
   // A mouse is one finger: its right button is the throttle, as Up is, so a mouse player can
   // steer with the left button and accelerate at the same time.
   if ((buttons & SDL_BUTTON_RMASK) && !ui_.typing()) in.setHeld(Key::Up, true);

@@ -5,7 +5,9 @@
 // The view only reads the scene, and feeds input in the way headless scripts do.
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,11 +78,13 @@ private:
   void keepFrame();
   void loadFonts();
   void handleEvent(const SDL_Event& e);
+  void toggleFullscreen();
   void openFirstPad();
 
   struct Finger {
     SDL_FingerID id;
     glm::vec2 pos;  // window units
+    bool lifted;    // up since the last frame, which has not seen it yet
   };
 
   Engine& engine_;
@@ -102,6 +106,11 @@ private:
   bool presented_ = false;
   bool screenshotRequested_ = false;
 
+  // Presses since the last frame, kept for it even when the key, button or mouse is up again.
+  std::array<bool, static_cast<std::size_t>(Key::Count)> keyTaps_{};
+  std::array<bool, SDL_CONTROLLER_BUTTON_MAX> padTaps_{};
+  std::optional<glm::vec2> mouseTap_;
+  bool wentToBackground_ = false;
   std::vector<Finger> fingers_;
   std::vector<glm::vec2> pointers_;
 };

@@ -3,6 +3,8 @@
 // nothing else and touches no saved game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/script.h"
 #include "flows/fault_process.h"
 
@@ -109,6 +111,23 @@ TEST(FaultCommandLine, FirstBadWordIsTheOneNamed) {
   EXPECT_TRUE(r.exitedWith(2)) << r.describe();
   EXPECT_NE(r.err.find("zero"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("never"), std::string::npos) << r.err;
+}
+
+// Without a display a windowed game would show nothing and run its menu for ever.
+TEST(FaultCommandLine, NoDisplayWithoutHeadlessExitsOneWithOneLine) {
+  ScratchDir d("no_display");
+  ChildOptions o;
+  o.prefix = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"};
+  o.timeoutS = 20.0;
+  ChildResult r = runChild({"--data-dir", (d / "data").string()}, o);
+  EXPECT_TRUE(r.exitedWith(1)) << r.describe();
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(d / "data")) << "no saved game is made for a run that cannot start";
+
+  // Asked for, a headless run needs none.
+  EXPECT_TRUE(runChild({"--headless", "--data-dir", (d / "data").string(), "--frames", "3"}, o).exitedWith(0));
 }
 
 }  // namespace
