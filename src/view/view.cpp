@@ -58,6 +58,9 @@ glm::ivec2 View::windowSize() const {
 
 bool View::open() {
   if (window_) return true;
+  // Work that needs no window runs while the window and its GL context open.
+  renderer_.prepare();
+  if (options_.audio) audio_.prepare();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     Log::error("view: cannot open a window: {} (no display? set DISPLAY, or run headless)", SDL_GetError());
     return false;
@@ -108,9 +111,7 @@ bool View::open() {
     close();
     return false;
   }
-  setWindowIcon(window_, renderer_, engine_);
   openFirstPad();
-  if (options_.audio) audio_.open();
   lastPresentTicks_ = SDL_GetPerformanceCounter();
   return true;
 }
@@ -175,6 +176,7 @@ void View::close() {
   gl_ = nullptr;
   SDL_DestroyWindow(window_);
   window_ = nullptr;
+  presented_ = false;
   SDL_Quit();
 }
 
@@ -332,6 +334,11 @@ void View::present(Scene& scene) {
   // The back buffer is gone after the swap: the frame is copied aside first when anything will read it.
   if (options_.keepLastFrame || screenshotRequested_) keepFrame();
   SDL_GL_SwapWindow(window_);
+  if (!presented_) {
+    // Drawing the icon and opening the audio device wait until the first frame is up.
+    setWindowIcon(window_, renderer_, engine_);
+    if (options_.audio) audio_.open();
+  }
   presented_ = true;
 
   if (screenshotRequested_) {
