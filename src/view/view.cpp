@@ -12,6 +12,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include <malloc.h>
+
 #include "engine/log.h"
 #include "view/device_mapping.h"
 #include "view/game_icon.h"
@@ -21,6 +23,8 @@ namespace {
 
 // The system's DejaVu (fonts-dejavu-core, which the package depends on), not a copy of our own.
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu";
+
+constexpr int kHeapKeptBytes = 64 << 20;
 
 float axis(SDL_GameController* pad, SDL_GameControllerAxis a) {
   return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
@@ -58,6 +62,10 @@ glm::ivec2 View::windowSize() const {
 
 bool View::open() {
   if (window_) return true;
+  // The software rasteriser frees and takes back megabytes a frame (at the highest quality ~14 MB):
+  // with glibc's default the heap's free top goes back to the system and is faulted in again
+  // the next frame. Kept up to this much, the peak memory stays the same.
+  mallopt(M_TRIM_THRESHOLD, kHeapKeptBytes);
   // Work that needs no window runs while the window and its GL context open.
   renderer_.prepare();
   if (options_.audio) audio_.prepare();
