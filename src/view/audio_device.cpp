@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -23,8 +24,15 @@ Mix_Chunk* wrap(const SoundClip& c) {
 
 }  // namespace
 
+void AudioDevice::prepare() {
+  if (open_ || synthesised_.valid()) return;
+  synthesised_ = std::async(std::launch::async, [this] { bank_.synthesise(); });
+}
+
 bool AudioDevice::open() {
   if (open_) return true;
+  if (synthesised_.valid()) synthesised_.get();
+  else bank_.synthesise();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::error("audio: no audio device ({}); the game runs silent", SDL_GetError());
     return false;
@@ -36,7 +44,6 @@ bool AudioDevice::open() {
     return false;
   }
   Mix_AllocateChannels(kChannels);
-  bank_.synthesise();
   for (auto& c : bank_.clips()) clipChunks_.push_back(wrap(c));
   for (auto& c : bank_.engineVariants()) engineChunks_.push_back(wrap(c));
   open_ = true;

@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 
 #include <cstdint>
+#include <future>
 #include <vector>
 
 #include "view/sound_bank.h"
@@ -21,8 +22,10 @@ public:
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
 
-  // Synthesises the bank and opens the device; false (logged) when there is no audio device,
-  // and the game then runs silent.
+  // Starts synthesising the bank on a worker thread, so that it overlaps the window's opening.
+  void prepare();
+  // Opens the device with the bank (synthesised now unless prepare() has started it); false
+  // (logged) when there is no audio device, and the game then runs silent.
   bool open();
   void close();
   bool isOpen() const { return open_; }
@@ -44,6 +47,7 @@ private:
   void start(Voice& v, Mix_Chunk* chunk, int loops);
 
   SoundBank bank_;
+  std::future<void> synthesised_;  // valid from prepare() to open()
   std::vector<Mix_Chunk*> clipChunks_;    // parallel to bank_.clips()
   std::vector<Mix_Chunk*> engineChunks_;  // parallel to bank_.engineVariants()
   std::vector<Voice> voices_;

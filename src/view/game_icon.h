@@ -1,7 +1,7 @@
 #pragma once
 // The game's icon: the orange quad and its rider on the garage stand under a dusk sky, drawn by
 // the game's own renderer and cut into a rounded badge with the screens' orange rim. The
-// desktop's copies come from exportIcons; the window draws its own at start.
+// desktop's copies come from exportIcons; the window draws its own once its first frame is up.
 #include <SDL.h>
 
 #include <array>

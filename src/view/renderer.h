@@ -27,6 +27,9 @@ public:
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
+  // Starts what needs no GL context (the textures' images) on worker threads, so that it
+  // overlaps the window's opening; init() finishes it, or does it all without a prepare().
+  void prepare() { textures_.prepare(); }
   bool init();
   void shutdown();
 

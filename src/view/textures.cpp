@@ -141,6 +141,31 @@ TextureImage generateTexture(std::string_view name, int size) {
   return img;
 }
 
+std::vector<TextureImage> mipChain(TextureImage base) {
+  std::vector<TextureImage> levels;
+  levels.push_back(std::move(base));
+  while (levels.back().width > 1 || levels.back().height > 1) {
+    const TextureImage& up = levels.back();
+    TextureImage down;
+    down.width = std::max(1, up.width / 2);
+    down.height = std::max(1, up.height / 2);
+    down.rgba.resize(static_cast<std::size_t>(down.width) * down.height * 4);
+    for (int y = 0; y < down.height; ++y)
+      for (int x = 0; x < down.width; ++x) {
+        const int x0 = std::min(2 * x, up.width - 1), x1 = std::min(2 * x + 1, up.width - 1);
+        const int y0 = std::min(2 * y, up.height - 1), y1 = std::min(2 * y + 1, up.height - 1);
+        auto at = [&](int tx, int ty, int c) {
+          return static_cast<unsigned>(up.rgba[(static_cast<std::size_t>(ty) * up.width + tx) * 4 + c]);
+        };
+        uint8_t* p = &down.rgba[(static_cast<std::size_t>(y) * down.width + x) * 4];
+        for (int c = 0; c < 4; ++c)
+          p[c] = static_cast<uint8_t>((at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c) + 2) / 4);
+      }
+    levels.push_back(std::move(down));
+  }
+  return levels;
+}
+
 std::string_view textureForMaterial(std::string_view m) {
   for (auto n : textureNames())
     if (m == n) return n;

@@ -20,6 +20,10 @@ struct TextureImage {
 // a glow.
 std::vector<std::string_view> textureNames();
 TextureImage generateTexture(std::string_view name, int size = 256);
+// The image and each level below it down to 1 x 1, each texel the rounded mean of the (up to)
+// four above it: the mipmaps made on the CPU, where a worker thread can make them, rather than
+// by the GL driver on the thread that holds the context.
+std::vector<TextureImage> mipChain(TextureImage base);
 // Which texture a material name shows: its own, one whose surface word it contains ("grass",
 // "mud", ...), or "white" for painted parts.
 std::string_view textureForMaterial(std::string_view materialName);

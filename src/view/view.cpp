@@ -12,6 +12,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include <malloc.h>
+
 #include "engine/log.h"
 #include "view/device_mapping.h"
 #include "view/game_icon.h"
@@ -21,6 +23,8 @@ namespace {
 
 // The system's DejaVu (fonts-dejavu-core, which the package depends on), not a copy of our own.
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu";
+
+constexpr int kHeapKeptBytes = 64 << 20;
 
 // The keys the game knows, by the key's place on the keyboard.
 struct KeyBinding {
@@ -78,6 +82,13 @@ glm::ivec2 View::windowSize() const {
 
 bool View::open() {
   if (window_) return true;
+  // The software rasteriser frees and takes back megabytes a frame (at the highest quality ~14 MB):
+  // with glibc's default the heap's free top goes back to the system and is faulted in again
+  // the next frame. Kept up to this much, the peak memory stays the same.
+  mallopt(M_TRIM_THRESHOLD, kHeapKeptBytes);
+  // Work that needs no window runs while the window and its GL context open.
+  renderer_.prepare();
+  if (options_.audio) audio_.prepare();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     Log::error("view: cannot open a window: {} (no display? set DISPLAY, or run headless)", SDL_GetError());
     return false;
@@ -128,9 +139,7 @@ bool View::open() {
     close();
     return false;
   }
-  setWindowIcon(window_, renderer_, engine_);
   openFirstPad();
-  if (options_.audio) audio_.open();
   lastPresentTicks_ = SDL_GetPerformanceCounter();
   return true;
 }
@@ -195,6 +204,7 @@ void View::close() {
   gl_ = nullptr;
   SDL_DestroyWindow(window_);
   window_ = nullptr;
+  presented_ = false;
   SDL_Quit();
 }
 
@@ -382,6 +392,11 @@ void View::present(Scene& scene) {
   // The back buffer is gone after the swap: the frame is copied aside first when anything will read it.
   if (options_.keepLastFrame || screenshotRequested_) keepFrame();
   SDL_GL_SwapWindow(window_);
+  if (!presented_) {
+    // Drawing the icon and opening the audio device wait until the first frame is up.
+    setWindowIcon(window_, renderer_, engine_);
+    if (options_.audio) audio_.open();
+  }
   presented_ = true;
 
   if (screenshotRequested_) {

@@ -215,6 +215,29 @@ TEST(ProceduralTextures, SurfacesAreNoisyAndDistinct) {
   EXPECT_EQ(images.size(), textureNames().size() - 1);
 }
 
+TEST(ProceduralTextures, MipChainHalvesToOneTexelAndAverages) {
+  // A 4 x 2 image: each level halves, the last is 1 x 1, and each texel is the rounded mean of
+  // the ones above it (odd sums round half up).
+  TextureImage base{4, 2, {}};
+  const uint8_t red[8] = {0, 255, 10, 11, 100, 200, 7, 8};
+  for (uint8_t r : red) base.rgba.insert(base.rgba.end(), {r, 0, 255, 255});
+  std::vector<TextureImage> levels = mipChain(base);
+  ASSERT_EQ(levels.size(), 3u);
+  EXPECT_EQ(levels[1].width, 2);
+  EXPECT_EQ(levels[1].height, 1);
+  EXPECT_EQ(levels[2].width, 1);
+  EXPECT_EQ(levels[2].height, 1);
+  EXPECT_EQ(levels[1].rgba[0], (0 + 255 + 100 + 200 + 2) / 4);
+  EXPECT_EQ(levels[1].rgba[4], (10 + 11 + 7 + 8 + 2) / 4);
+  EXPECT_EQ(levels[2].rgba[0], (levels[1].rgba[0] + levels[1].rgba[4] + 1) / 2);
+  for (const TextureImage& l : levels) {
+    EXPECT_EQ(l.rgba.size(), static_cast<std::size_t>(l.width) * l.height * 4);
+    EXPECT_EQ(l.rgba[2], 255);
+    EXPECT_EQ(l.rgba[3], 255);
+  }
+  EXPECT_EQ(mipChain(generateTexture("terrain_grass", 256)).size(), 9u);
+}
+
 TEST(ProceduralTextures, AsphaltHasLaneMarks) {
   TextureImage img = generateTexture("road_asphalt", 256);
   auto lum = [&](int x, int y) {
