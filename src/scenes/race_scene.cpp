@@ -163,7 +163,7 @@ void wireRoutes(const WorldObjects& world, const std::vector<SceneObject*>& truc
 }
 
 // The HUD's buttons, the outcome and time-up notices, the pause card and the first race's
-// instructions, which lead on to the start counter.
+// instructions, which hold the race until their GO lets it run on into the start counter.
 void wirePanels(const BuiltScreen& ui, Pause& pause, ChaseCamera& chase) {
   SceneObject& pauseSetting = ui.object("PauseSetting");
   ui.get<Button>("PauseBtn")
@@ -196,6 +196,7 @@ void wirePanels(const BuiltScreen& ui, Pause& pause, ChaseCamera& chase) {
         instructions.setActive(false);
         transparent.setActive(false);
       })
+      .bind("Pause.ResumeBtn", [&pause] { pause.ResumeBtn(); })
       .bind("CounterPanel.show", [&counter, quadLights] {
         counter.setActive(true);
         for (SceneObject* q : quadLights) q->setActive(true);
@@ -223,8 +224,8 @@ MobileControls& buildControls(Scene& scene, const BuiltScreen& ui, const std::ve
   rmb.playerVehicles = vehicles;
   rmb.autopilot = autopilot;
   rmb.schemeLabel = &ui.get<TextLabel>("SchemeName");
-  rmb.confirmButtons = {&ui.get<Button>("InstructionOkBtn"), &ui.get<Button>("ResumeBtn"),
-                        &ui.get<Button>("RestartTwoBtn")};
+  rmb.startButton = &ui.get<Button>("InstructionOkBtn");
+  rmb.confirmButtons = {rmb.startButton, &ui.get<Button>("ResumeBtn"), &ui.get<Button>("RestartTwoBtn")};
   rmb.touchButtons = &buildScreen(scene, loadScreen("controls_buttons"), &rmbObj).object("TouchButtons");
   rmb.tiltControls = &buildScreen(scene, loadScreen("controls_tilt"), &rmbObj).object("TiltControls");
   rmb.steeringWheel = &buildScreen(scene, loadScreen("controls_wheel"), &rmbObj).object("SteeringWheel");
