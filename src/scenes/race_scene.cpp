@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/engine.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
@@ -37,6 +38,8 @@
 #include "scenes/screens/palette.h"
 #include "scenes/screens/screen_builder.h"
 #include "scenes/world/race_world.h"
+#include "state/keys.h"
+#include "state/level_table.h"
 #include "vehicle/ai_driver.h"
 #include "vehicle/chase_camera.h"
 #include "vehicle/mobile_controls.h"
@@ -233,6 +236,19 @@ MobileControls& buildControls(Scene& scene, const BuiltScreen& ui, const std::ve
   return rmb;
 }
 
+// The places shown on the grid, the player's first, then rivals 1 to 4. The live places only
+// ever step two numbers towards each other, so they stay among the numbers a race starts with.
+// On the grid nobody has passed a waypoint, and the live rule then counts the player ahead of
+// rivals 2 to 4 and level with rival 1: these are the places it keeps there, so the grid shows
+// distinct places that change only when someone passes a waypoint. Rivals a race leaves out
+// (one against one) hold places behind the racers, where the player never meets them.
+struct StartPlaces {
+  int32_t player;
+  std::array<int32_t, 4> rivals;
+};
+constexpr StartPlaces kGridPlaces{2, {1, 3, 4, 5}};
+constexpr StartPlaces kAlonePlaces{1, {2, 3, 4, 5}};  // no level built: no rival is shown
+
 Player_Position& wirePositions(Scene& scene, const BuiltScreen& ui, const std::array<Quad, 4>& opp,
                                const Quad& firstTruck) {
   auto& rivalRows = ui.object("HUD").add<RivalRows>();
@@ -249,11 +265,13 @@ Player_Position& wirePositions(Scene& scene, const BuiltScreen& ui, const std::a
   positions.car2 = opp[1].tracker;
   positions.car3 = opp[2].tracker;
   positions.car4 = opp[3].tracker;
-  positions.playerpositionnumber = 5;
-  positions.enemypositionnumber1 = 1;
-  positions.enemypositionnumber2 = 2;
-  positions.enemypositionnumber3 = 3;
-  positions.enemypositionnumber4 = 4;
+  const StartPlaces& places =
+      levelRow(scene.engine().prefs().getInt(keys::LevelNumber)) ? kGridPlaces : kAlonePlaces;
+  positions.playerpositionnumber = places.player;
+  positions.enemypositionnumber1 = places.rivals[0];
+  positions.enemypositionnumber2 = places.rivals[1];
+  positions.enemypositionnumber3 = places.rivals[2];
+  positions.enemypositionnumber4 = places.rivals[3];
   positions.playerposition = &ui.get<TextLabel>("playerposition");
   positions.emenyposition1 = &ui.get<TextLabel>("emenyposition1");
   positions.emenyposition2 = &ui.get<TextLabel>("emenyposition2");

@@ -238,6 +238,49 @@ TEST(RealRaceFirstRun, TheAutopilotRacesTheFirstRaceAsALaterOne) {
   EXPECT_NEAR(first.time, later.time, 0.05f);
 }
 
+// The place shown on the grid and with the player leading, then trailing, every shown rival, by
+// kind of race: always one of the race's own places, last and first where they should be.
+struct PlaceCase {
+  int level;  // 0: no level built, the player alone
+  int racers;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << "level " << c.level; }
+
+class RealRacePlaces : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(RealRacePlaces, TheShownPlaceIsOneOfTheRacesOwn) {
+  const auto c = GetParam();
+  RealRace r;
+  if (c.level != 0) r.engine.prefs().setInt(keys::LevelNumber, c.level);
+  r.engine.prefs().setInt(keys::gameplaystart, 1);
+  r.engine.loadSceneNow("Race");
+  r.runFor(0.5f);
+  EXPECT_EQ(r.obj("HUD/TotalOpponentstxt").get<TextLabel>()->text, std::to_string(c.racers));
+  auto shown = [&] { return std::stoi(r.obj("HUD/playerposition").get<TextLabel>()->text); };
+  const int atStart = shown();
+  EXPECT_GE(atStart, 1);
+  EXPECT_LE(atStart, c.racers);
+
+  auto& positions = *r.scene().findObjectOfType<Player_Position>();
+  Kadrel_AI* rivals[4] = {positions.car1, positions.car2, positions.car3, positions.car4};
+  auto counts = [&](int player, int rival) {
+    positions.player1->totalWaypointPassed = player;
+    for (int k = 0; k < 4; ++k)
+      if (r.obj(race_objects::kOpponents[k]).activeSelf()) rivals[k]->totalWaypointPassed = rival;
+    r.frames(3);
+  };
+  counts(6, 3);
+  EXPECT_EQ(shown(), 1) << "ahead of every rival";
+  counts(6, 9);
+  EXPECT_EQ(shown(), c.racers) << "behind every rival";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RealRacePlaces,
+                         ::testing::Values(PlaceCase{0, 1}, PlaceCase{1, 5}, PlaceCase{3, 2}, PlaceCase{7, 5},
+                                           PlaceCase{9, 5}, PlaceCase{22, 2}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
 TEST(RealRaceLevels, OutOfRangeBuildsNothing) {
   for (int level : {0, 51, -1}) {
     RealRace r;
