@@ -132,6 +132,9 @@ void Pause::functhree() {
   prefs.setInt(keys::gameplaystart, 1);
   show(InstructionPanel);
   show(TransparentPanel);
+  // A new player reads the card with the race held as the pause holds it, so the clock and
+  // the release wait for the card's way on to the start counter.
+  engine().timeScale = kPausedTimeScale;
 }
 
 void Pause::FourSeconds() {
@@ -153,6 +156,9 @@ void Pause::update() {
     openPausePanel();
   }
   if (!in.isHeld(Key::Escape)) escapeResumed_ = false;
+  // A resume from the pause panel opened over the instructions must not start the race
+  // behind them.
+  if (InstructionPanel && InstructionPanel->activeInHierarchy()) e.timeScale = kPausedTimeScale;
 
   const float dt = e.deltaTime();
   totalTime = timeroff ? totalTime - dt : totalTime + dt;

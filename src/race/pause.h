@@ -2,7 +2,8 @@
 // The race controller. At scene creation it clears the last race's results, turns the scene
 // into the stored level (environment, sky, route, opponents, clock direction), counts the
 // racers, selects the control scheme and schedules the loading panel's exit and the opponents'
-// release. Every frame it runs the back key and the pause on leaving the window, the race
+// release; the first race's instructions hold the race at the pause's time scale while they
+// are up. Every frame it runs the back key and the pause on leaving the window, the race
 // clock with its outcome rule and the coin trickle; its buttons pause, resume, restart, leave
 // and cycle the control scheme.
 #include <cstdint>

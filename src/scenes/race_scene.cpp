@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/engine.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
@@ -37,6 +38,8 @@
 #include "scenes/screens/palette.h"
 #include "scenes/screens/screen_builder.h"
 #include "scenes/world/race_world.h"
+#include "state/keys.h"
+#include "state/level_table.h"
 #include "vehicle/ai_driver.h"
 #include "vehicle/chase_camera.h"
 #include "vehicle/mobile_controls.h"
@@ -163,7 +166,7 @@ void wireRoutes(const WorldObjects& world, const std::vector<SceneObject*>& truc
 }
 
 // The HUD's buttons, the outcome and time-up notices, the pause card and the first race's
-// instructions, which lead on to the start counter.
+// instructions, which hold the race until their GO lets it run on into the start counter.
 void wirePanels(const BuiltScreen& ui, Pause& pause, ChaseCamera& chase) {
   SceneObject& pauseSetting = ui.object("PauseSetting");
   ui.get<Button>("PauseBtn")
@@ -196,6 +199,7 @@ void wirePanels(const BuiltScreen& ui, Pause& pause, ChaseCamera& chase) {
         instructions.setActive(false);
         transparent.setActive(false);
       })
+      .bind("Pause.ResumeBtn", [&pause] { pause.ResumeBtn(); })
       .bind("CounterPanel.show", [&counter, quadLights] {
         counter.setActive(true);
         for (SceneObject* q : quadLights) q->setActive(true);
@@ -223,14 +227,27 @@ MobileControls& buildControls(Scene& scene, const BuiltScreen& ui, const std::ve
   rmb.playerVehicles = vehicles;
   rmb.autopilot = autopilot;
   rmb.schemeLabel = &ui.get<TextLabel>("SchemeName");
-  rmb.confirmButtons = {&ui.get<Button>("InstructionOkBtn"), &ui.get<Button>("ResumeBtn"),
-                        &ui.get<Button>("RestartTwoBtn")};
+  rmb.startButton = &ui.get<Button>("InstructionOkBtn");
+  rmb.confirmButtons = {rmb.startButton, &ui.get<Button>("ResumeBtn"), &ui.get<Button>("RestartTwoBtn")};
   rmb.touchButtons = &buildScreen(scene, loadScreen("controls_buttons"), &rmbObj).object("TouchButtons");
   rmb.tiltControls = &buildScreen(scene, loadScreen("controls_tilt"), &rmbObj).object("TiltControls");
   rmb.steeringWheel = &buildScreen(scene, loadScreen("controls_wheel"), &rmbObj).object("SteeringWheel");
   rmb.joystick = &buildScreen(scene, loadScreen("controls_stick"), &rmbObj).object("Joystick");
   return rmb;
 }
+
+// The places shown on the grid, the player's first, then rivals 1 to 4. The live places only
+// ever step two numbers towards each other, so they stay among the numbers a race starts with.
+// On the grid nobody has passed a waypoint, and the live rule then counts the player ahead of
+// rivals 2 to 4 and level with rival 1: these are the places it keeps there, so the grid shows
+// distinct places that change only when someone passes a waypoint. Rivals a race leaves out
+// (one against one) hold places behind the racers, where the player never meets them.
+struct StartPlaces {
+  int32_t player;
+  std::array<int32_t, 4> rivals;
+};
+constexpr StartPlaces kGridPlaces{2, {1, 3, 4, 5}};
+constexpr StartPlaces kAlonePlaces{1, {2, 3, 4, 5}};  // no level built: no rival is shown
 
 Player_Position& wirePositions(Scene& scene, const BuiltScreen& ui, const std::array<Quad, 4>& opp,
                                const Quad& firstTruck) {
@@ -248,11 +265,13 @@ Player_Position& wirePositions(Scene& scene, const BuiltScreen& ui, const std::a
   positions.car2 = opp[1].tracker;
   positions.car3 = opp[2].tracker;
   positions.car4 = opp[3].tracker;
-  positions.playerpositionnumber = 5;
-  positions.enemypositionnumber1 = 1;
-  positions.enemypositionnumber2 = 2;
-  positions.enemypositionnumber3 = 3;
-  positions.enemypositionnumber4 = 4;
+  const StartPlaces& places =
+      levelRow(scene.engine().prefs().getInt(keys::LevelNumber)) ? kGridPlaces : kAlonePlaces;
+  positions.playerpositionnumber = places.player;
+  positions.enemypositionnumber1 = places.rivals[0];
+  positions.enemypositionnumber2 = places.rivals[1];
+  positions.enemypositionnumber3 = places.rivals[2];
+  positions.enemypositionnumber4 = places.rivals[3];
   positions.playerposition = &ui.get<TextLabel>("playerposition");
   positions.emenyposition1 = &ui.get<TextLabel>("emenyposition1");
   positions.emenyposition2 = &ui.get<TextLabel>("emenyposition2");

@@ -65,7 +65,10 @@ void MobileControls::confirm() {
 
 void MobileControls::update() {
   confirm();
-  if (autopilot) return;
+  if (autopilot) {
+    if (startButton) engine().click(startButton->object());
+    return;
+  }
   VehicleController* vehicle = nullptr;
   for (auto* v : playerVehicles)
     if (v && v->object().activeInHierarchy()) {

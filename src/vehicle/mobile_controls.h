@@ -25,6 +25,9 @@ public:
   SceneObject* joystick = nullptr;
   // Set by --autopilot: the AI driver holds the controls instead.
   bool autopilot = false;
+  // The way on from the first-race instructions: the autopilot presses it as soon as it shows,
+  // as a player would, so a race it drives starts on the same timeline as any later race.
+  Button* startButton = nullptr;
   // Shows the selected scheme's name, so the button that cycles them says where it is.
   TextLabel* schemeLabel = nullptr;
   // Pressing Enter (the pad's A) clicks the first of these that is shown and usable: the way on

@@ -37,6 +37,15 @@ struct RealRace {
     const float until = scene().time() + s;
     while (engine.sceneName() == "Race" && scene().time() < until) engine.runFrame(1.0f / 60.0f);
   }
+  // Frames of wall time, for the spells in which the race is held.
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.runFrame(1.0f / 60.0f);
+  }
+  // Until the first race's instructions show.
+  void untilInstructions() {
+    for (int i = 0; i < 60 && !obj("InstructionPanel").activeInHierarchy(); ++i) engine.runFrame(1.0f / 60.0f);
+    ASSERT_TRUE(obj("InstructionPanel").activeInHierarchy());
+  }
 };
 
 struct LevelCase {
@@ -147,8 +156,7 @@ TEST(RealRaceFirstRun, InstructionsThenTheCounter) {
   RealRace r;
   r.engine.prefs().setInt(keys::LevelNumber, 1);
   r.engine.loadSceneNow("Race");
-  r.runFor(0.3f);
-  EXPECT_TRUE(r.obj("InstructionPanel").activeInHierarchy());
+  r.untilInstructions();
   EXPECT_FALSE(r.obj("CounterPanel").activeSelf());
   ASSERT_TRUE(r.engine.click(r.obj("InstructionOkBtn")));
   EXPECT_FALSE(r.obj("TransparentPanel").activeSelf());
@@ -161,6 +169,117 @@ TEST(RealRaceFirstRun, InstructionsThenTheCounter) {
   r.runFor(4.0f);
   EXPECT_FALSE(r.obj("CounterPanel").activeSelf());
 }
+
+// A new player may read the card for as long as they like: the race waits at the pause's
+// time scale, and GO starts the counter with the release as far after it as on later races.
+TEST(RealRaceFirstRun, TheInstructionsHoldTheRaceUntilGo) {
+  RealRace r;
+  r.engine.prefs().setInt(keys::LevelNumber, 1);
+  r.engine.loadSceneNow("Race");
+  r.untilInstructions();
+  SceneObject& rival = r.obj(race_objects::kOpponents[0]);
+  SceneObject& truck = r.obj(race_objects::kPlayerVehicles[0]);
+  const glm::vec3 rivalAt = rival.position();
+  const float clockAt = r.pause().totalTime;
+
+  // Ten seconds of reading, far past the release's four, with a pause and resume on the way.
+  r.frames(300);
+  r.engine.input().setHeld(Key::Escape, true);
+  r.frames(1);
+  r.engine.input().setHeld(Key::Escape, false);
+  ASSERT_TRUE(r.engine.click(r.obj("PauseSetting/ResumeBtn")));
+  r.frames(300);
+  EXPECT_FLOAT_EQ(r.engine.timeScale, 0.001f);
+  // The resume lets one frame run at full speed before the card holds the race again.
+  EXPECT_LT(r.pause().totalTime - clockAt, 1.0f / 60.0f + 0.02f);
+  EXPECT_EQ(r.obj("HUD/timer").get<TextLabel>()->text, "00:00");
+  EXPECT_FALSE(rival.get<VehicleController>()->canControl);
+  EXPECT_FALSE(truck.get<VehicleController>()->canControl);
+  const glm::vec3 moved = rival.position() - rivalAt;  // its springs may settle, it goes nowhere
+  EXPECT_LT(glm::length(glm::vec2(moved.x, moved.z)), 0.01f);
+  EXPECT_FALSE(r.obj("CounterPanel").activeSelf());
+
+  ASSERT_TRUE(r.engine.click(r.obj("InstructionOkBtn")));
+  EXPECT_FLOAT_EQ(r.engine.timeScale, 1.0f);
+  EXPECT_TRUE(r.obj("CounterPanel").activeSelf());
+  for (int q = 1; q <= 5; ++q) EXPECT_TRUE(r.obj("CounterPanel/Quad" + std::to_string(q)).activeSelf());
+  // The release comes at four seconds of race time, while the counter's last number is up.
+  const float goAt = r.scene().time();
+  r.runFor(4.0f - goAt - 0.05f);
+  EXPECT_FALSE(rival.get<VehicleController>()->canControl);
+  EXPECT_FALSE(truck.get<VehicleController>()->canControl);
+  r.runFor(0.1f);
+  EXPECT_TRUE(rival.get<VehicleController>()->canControl);
+  EXPECT_TRUE(truck.get<VehicleController>()->canControl);
+  EXPECT_TRUE(r.obj("CounterPanel/Quad4").activeSelf());
+  EXPECT_NEAR(r.pause().totalTime, r.scene().time(), 0.02f);
+}
+
+// The autopilot goes on from the card at once, so its first race from a fresh folder runs as
+// any later race does.
+TEST(RealRaceFirstRun, TheAutopilotRacesTheFirstRaceAsALaterOne) {
+  struct Result {
+    int place;
+    float time;
+  };
+  auto race = [](bool first) {
+    RealRace r(/*autopilot=*/true);
+    r.engine.prefs().setInt(keys::LevelNumber, 1);
+    r.engine.prefs().setInt(keys::gameplaystart, first ? 0 : 1);
+    r.engine.loadSceneNow("Race");
+    for (int i = 0; i < 60 * 200 && r.engine.sceneName() == "Race"; ++i) r.engine.runFrame(1.0f / 60.0f);
+    EXPECT_EQ(r.engine.sceneName(), "Ending");
+    return Result{r.engine.prefs().getInt(keys::PlayerPosition), r.engine.prefs().getFloat(keys::playertime)};
+  };
+  const Result first = race(true);
+  const Result later = race(false);
+  EXPECT_EQ(first.place, later.place);
+  EXPECT_GT(first.time, 30.0f);
+  EXPECT_NEAR(first.time, later.time, 0.05f);
+}
+
+// The place shown on the grid and with the player leading, then trailing, every shown rival, by
+// kind of race: always one of the race's own places, last and first where they should be.
+struct PlaceCase {
+  int level;  // 0: no level built, the player alone
+  int racers;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << "level " << c.level; }
+
+class RealRacePlaces : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(RealRacePlaces, TheShownPlaceIsOneOfTheRacesOwn) {
+  const auto c = GetParam();
+  RealRace r;
+  if (c.level != 0) r.engine.prefs().setInt(keys::LevelNumber, c.level);
+  r.engine.prefs().setInt(keys::gameplaystart, 1);
+  r.engine.loadSceneNow("Race");
+  r.runFor(0.5f);
+  EXPECT_EQ(r.obj("HUD/TotalOpponentstxt").get<TextLabel>()->text, std::to_string(c.racers));
+  auto shown = [&] { return std::stoi(r.obj("HUD/playerposition").get<TextLabel>()->text); };
+  const int atStart = shown();
+  EXPECT_GE(atStart, 1);
+  EXPECT_LE(atStart, c.racers);
+
+  auto& positions = *r.scene().findObjectOfType<Player_Position>();
+  Kadrel_AI* rivals[4] = {positions.car1, positions.car2, positions.car3, positions.car4};
+  auto counts = [&](int player, int rival) {
+    positions.player1->totalWaypointPassed = player;
+    for (int k = 0; k < 4; ++k)
+      if (r.obj(race_objects::kOpponents[k]).activeSelf()) rivals[k]->totalWaypointPassed = rival;
+    r.frames(3);
+  };
+  counts(6, 3);
+  EXPECT_EQ(shown(), 1) << "ahead of every rival";
+  counts(6, 9);
+  EXPECT_EQ(shown(), c.racers) << "behind every rival";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RealRacePlaces,
+                         ::testing::Values(PlaceCase{0, 1}, PlaceCase{1, 5}, PlaceCase{3, 2}, PlaceCase{7, 5},
+                                           PlaceCase{9, 5}, PlaceCase{22, 2}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST(RealRaceLevels, OutOfRangeBuildsNothing) {
   for (int level : {0, 51, -1}) {

@@ -137,6 +137,7 @@ TEST(PauseClock, LoseKeepsLevelAndCoins) {
 
 TEST(PauseClock, CoinTrickle) {
   RaceEngine r;
+  r.prefs().setInt(keys::gameplaystart, 1);  // a later race: the first one waits on its card
   r.load();
   r.frames(60 * 10);
   const int32_t coins = r.prefs().getInt(keys::coins);
