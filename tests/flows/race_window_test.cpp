@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "scenes/race_scene.h"
 #include "state/keys.h"
+#include "support/small_view.h"
 #include "view/view.h"
 
 namespace dr {
@@ -29,12 +30,8 @@ protected:
     engine.prefs().setInt(keys::gameplaystart, 1);
     engine.setQualityLevel(0);
     engine.loadSceneNow("Race");
-    ViewOptions vo;
-    vo.width = 320;
-    vo.height = 180;
-    vo.audio = false;
-    view = std::make_unique<View>(engine, vo);
-    ASSERT_TRUE(view->open());
+    view = test::openSmallView(engine, 320, 180);
+    ASSERT_TRUE(view);
     engine.setHooks(view.get());
     frames(10);
     ASSERT_FALSE(pausePanel().activeInHierarchy());

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "support/virtual_pad.h"
+#include "support/small_view.h"
 #include "view/view.h"
 
 namespace dr {
@@ -33,12 +34,8 @@ protected:
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
     engine.registerScene("Watch", [this](Scene& s) { watch = &s.create("Watch").add<KeyWatch>(); });
     engine.loadSceneNow("Watch");
-    ViewOptions vo;
-    vo.width = 320;
-    vo.height = 200;
-    vo.audio = false;
-    view = std::make_unique<View>(engine, vo);
-    ASSERT_TRUE(view->open());
+    view = test::openSmallView(engine, 320, 200);
+    ASSERT_TRUE(view);
     engine.setHooks(view.get());
     engine.runFrame(1.0f / 60.0f);  // the window's own first events (shown, exposed) go by
     watch->held.clear();

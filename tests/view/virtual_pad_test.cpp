@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "support/virtual_pad.h"
+#include "support/small_view.h"
 #include "view/view.h"
 
 namespace dr {
@@ -23,12 +24,8 @@ protected:
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
     engine.registerScene("Empty", [](Scene&) {});
     engine.loadSceneNow("Empty");
-    ViewOptions vo;
-    vo.width = 320;
-    vo.height = 200;
-    vo.audio = false;
-    view = std::make_unique<View>(engine, vo);
-    ASSERT_TRUE(view->open());
+    view = test::openSmallView(engine, 320, 200);
+    ASSERT_TRUE(view);
   }
   void TearDown() override {
     if (joy) SDL_JoystickClose(joy);
