@@ -15,7 +15,7 @@ namespace {
 
 void BM_WorldFromData(benchmark::State& state) {
   for (auto _ : state) {
-    auto w = BuiltWorld::make(loadWorldSpec(worldFilePath(state.range(0) ? "green" : "modern")), "F", "B");
+    auto w = BuiltWorld::make(loadWorldDef(worldFilePath(state.range(0) ? "green" : "modern")), "F", "B");
     benchmark::DoNotOptimize(w.get());
   }
 }

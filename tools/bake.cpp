@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   try {
     for (int a = 2; a < argc; ++a) {
       // The route lists' names only label the layouts; the meshes depend on the roads alone.
-      auto w = BuiltWorld::make(loadWorldSpec(argv[a]), "Forward", "Backward");
+      auto w = BuiltWorld::make(loadWorldDef(argv[a]), "Forward", "Backward");
       terrains.push_back({w->data.name, w->data.textHash, w->heightfield->samplesX, w->heightfield->samplesZ,
                           w->heightfield->heights});
       for (const auto* layouts : {&w->forward, &w->backward})

@@ -18,14 +18,14 @@ TEST(BakedData, EveryWorldsTerrainIsBakedAsItIsSampled) {
   ASSERT_EQ(bakedHeights().size(), 2u);
   for (const char* name : {"modern", "green"}) {
     // Made here from the file, not taken from the process's worlds, which may use the bake.
-    const WorldSpec spec = loadWorldSpec(worldFilePath(name));
-    const auto loops = placeLoops(spec);
-    const auto sampled = buildHeightfield(spec, loops, RoadIndex(loops, 16.0f));
+    const WorldDef def = loadWorldDef(worldFilePath(name));
+    const auto loops = placeLoops(def);
+    const auto sampled = buildHeightfield(def, loops, RoadIndex(loops, 16.0f));
     const BakedHeights* baked = nullptr;
     for (const BakedHeights& b : bakedHeights())
-      if (b.world == spec.name) baked = &b;
+      if (b.world == def.name) baked = &b;
     ASSERT_NE(baked, nullptr) << name;
-    EXPECT_EQ(baked->textHash, spec.textHash) << name << " is stale";
+    EXPECT_EQ(baked->textHash, def.textHash) << name << " is stale";
     EXPECT_EQ(baked->samplesX, sampled->samplesX);
     EXPECT_EQ(baked->samplesZ, sampled->samplesZ);
     ASSERT_EQ(baked->heights.size(), sampled->heights.size());

@@ -81,13 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScreenFiles, EveryShippedScreenParses) { EXPECT_NO_THROW(checkScreenFiles()); }
 
 TEST(ScreenFiles, APointerStandsBesideItsTargetWhereverTheTargetIsPinned) {
-  const ScreenSpec spec = parseScreen(
+  const ScreenDef def = parseScreen(
       screenWith(kButton + R"(, {"name": "hand", "kind": "pointer", "target": "Go", "side": "left",
                                  "text": "TAP HERE", "visible": false})"),
       "test.json");
   Engine engine;
   Scene scene(engine, "Test");
-  const BuiltScreen ui = buildScreen(scene, spec);
+  const BuiltScreen ui = buildScreen(scene, def);
   const auto& go = ui.get<Button>("Go");
   const auto& hand = ui.get<Panel>("hand");
   EXPECT_FALSE(ui.object("hand").activeSelf());
@@ -102,10 +102,10 @@ TEST(ScreenFiles, APointerStandsBesideItsTargetWhereverTheTargetIsPinned) {
 }
 
 TEST(ScreenFiles, WiringThatNamesAnObjectTheFileLacksSaysWhichFile) {
-  const ScreenSpec spec = parseScreen(screenWith(kButton), "screens/test.json");
+  const ScreenDef def = parseScreen(screenWith(kButton), "screens/test.json");
   Engine engine;
   Scene scene(engine, "Test");
-  const BuiltScreen ui = buildScreen(scene, spec);
+  const BuiltScreen ui = buildScreen(scene, def);
   try {
     ui.object("Stop");
     FAIL() << "found";

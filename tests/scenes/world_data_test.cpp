@@ -24,7 +24,7 @@ Json shippedModern() {
 
 TEST(WorldData, TheShippedWorldsLoad) {
   for (const char* name : {"modern", "green"}) {
-    const WorldSpec w = loadWorldSpec(worldFilePath(name));
+    const WorldDef w = loadWorldDef(worldFilePath(name));
     EXPECT_EQ(w.name, name);
     EXPECT_GE(w.loops.size(), 2u);
     for (const auto& r : w.forward) EXPECT_FALSE(r.reverse);
@@ -54,7 +54,7 @@ TEST(WorldData, ABrokenFileNamesTheFileAndTheField) {
     Json j = shippedModern();
     c.spoil(j);
     try {
-      parseWorldSpec(j.dump(), "bad.json");
+      parseWorldDef(j.dump(), "bad.json");
       ADD_FAILURE() << c.label << ": accepted";
     } catch (const WorldDataError& e) {
       const std::string msg = e.what();
@@ -66,9 +66,9 @@ TEST(WorldData, ABrokenFileNamesTheFileAndTheField) {
 
 TEST(WorldData, DeepNestingAndNonJsonAreRefusedCleanly) {
   std::string deep = "{\"name\":" + std::string(5000, '[') + std::string(5000, ']') + "}";
-  EXPECT_THROW(parseWorldSpec(deep, "deep.json"), WorldDataError);
-  EXPECT_THROW(parseWorldSpec("{\"name\": \"x\",", "cut.json"), WorldDataError);
-  EXPECT_THROW(loadWorldSpec("/nonexistent/world.json"), WorldDataError);
+  EXPECT_THROW(parseWorldDef(deep, "deep.json"), WorldDataError);
+  EXPECT_THROW(parseWorldDef("{\"name\": \"x\",", "cut.json"), WorldDataError);
+  EXPECT_THROW(loadWorldDef("/nonexistent/world.json"), WorldDataError);
 }
 
 TEST(LoopPath, ACircleOfControlPointsSamplesToItsCircumferenceEvenly) {

@@ -6,12 +6,12 @@
 namespace dr {
 namespace {
 
-void build(Scene& scene, const WidgetSpec& w, SceneObject* parent, BuiltScreen& out) {
+void build(Scene& scene, const WidgetDef& w, SceneObject* parent, BuiltScreen& out) {
   SceneObject& o = scene.create(w.name, parent);
   w.kind->make(scene, o, w);
   if (!w.visible) o.setActive(false);
   out.add(o);
-  for (const WidgetSpec& c : w.children) build(scene, c, &o, out);
+  for (const WidgetDef& c : w.children) build(scene, c, &o, out);
 }
 
 }  // namespace
@@ -31,9 +31,9 @@ void BuiltScreen::fail(std::string_view name, const std::string& what) const {
   throw DataFileError(source_ + ": \"" + std::string(name) + "\" " + what);
 }
 
-BuiltScreen buildScreen(Scene& scene, const ScreenSpec& spec, SceneObject* parent) {
-  BuiltScreen out(spec.source);
-  for (const WidgetSpec& w : spec.widgets) build(scene, w, parent, out);
+BuiltScreen buildScreen(Scene& scene, const ScreenDef& def, SceneObject* parent) {
+  BuiltScreen out(def.source);
+  for (const WidgetDef& w : def.widgets) build(scene, w, parent, out);
   return out;
 }
 

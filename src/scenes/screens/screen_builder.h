@@ -36,6 +36,6 @@ private:
 };
 
 // Makes the screen's widgets under `parent` (at the top level when null), in file order.
-BuiltScreen buildScreen(Scene& scene, const ScreenSpec& spec, SceneObject* parent = nullptr);
+BuiltScreen buildScreen(Scene& scene, const ScreenDef& def, SceneObject* parent = nullptr);
 
 }  // namespace dr

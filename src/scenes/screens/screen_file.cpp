@@ -77,7 +77,7 @@ glm::vec4 colorNamed(const DataNode& n) {
   n.fail("unknown colour \"" + name + "\"");
 }
 
-void readPlacement(const DataNode& n, const WidgetKind& kind, WidgetSpec& w) {
+void readPlacement(const DataNode& n, const WidgetKind& kind, WidgetDef& w) {
   if (n.has("anchor")) w.anchor = named(n["anchor"], kAnchors, "anchor");
   if (n.has("fill")) w.fill = named(n["fill"], kFills, "fill");
   if (n.has("offset")) w.offset = n["offset"].vec2();
@@ -88,7 +88,7 @@ void readPlacement(const DataNode& n, const WidgetKind& kind, WidgetSpec& w) {
   else n.fail("missing \"color\": a " + std::string(kind.name) + " has no colour of its own");
 }
 
-void readKindFields(const DataNode& n, WidgetSpec& w) {
+void readKindFields(const DataNode& n, WidgetDef& w) {
   w.text = n.str("text", "");
   w.mouseText = n.str("mouseText", "");
   if (n.has("icon")) w.icon = named(n["icon"], kIcons, "icon");
@@ -114,9 +114,9 @@ void readKindFields(const DataNode& n, WidgetSpec& w) {
 
 // A pointer stands beside an earlier sibling button, sharing its anchor so that it follows it
 // to whatever edge it is pinned to, its arrow touching the button's edge.
-void placePointer(const DataNode& n, WidgetSpec& w, const std::vector<WidgetSpec>& before) {
+void placePointer(const DataNode& n, WidgetDef& w, const std::vector<WidgetDef>& before) {
   const std::string target = n["target"].str();
-  const auto it = std::find_if(before.begin(), before.end(), [&](const WidgetSpec& s) { return s.name == target; });
+  const auto it = std::find_if(before.begin(), before.end(), [&](const WidgetDef& s) { return s.name == target; });
   if (it == before.end() || it->kind->name != "button")
     n["target"].fail("no button \"" + target + "\" before it among its siblings");
   if (it->fill.x || it->fill.y) n["target"].fail("a pointer's target must not fill its parent");
@@ -126,11 +126,11 @@ void placePointer(const DataNode& n, WidgetSpec& w, const std::vector<WidgetSpec
   w.offset = it->offset + w.anchor * (w.size - it->size) + glm::vec2(dx, (it->size.y - w.size.y) * 0.5f);
 }
 
-std::vector<WidgetSpec> readWidgets(const DataNode& list);
+std::vector<WidgetDef> readWidgets(const DataNode& list);
 
-WidgetSpec readWidget(const DataNode& n, const std::vector<WidgetSpec>& before) {
+WidgetDef readWidget(const DataNode& n, const std::vector<WidgetDef>& before) {
   if (!n.j.is_object()) n.fail("expected an object");
-  WidgetSpec w;
+  WidgetDef w;
   w.name = n["name"].str();
   if (w.name.empty() || w.name.find('/') != std::string::npos) n["name"].fail("a name is not empty and has no '/'");
   const std::string kindName = n["kind"].str();
@@ -148,8 +148,8 @@ WidgetSpec readWidget(const DataNode& n, const std::vector<WidgetSpec>& before) 
   return w;
 }
 
-std::vector<WidgetSpec> readWidgets(const DataNode& list) {
-  std::vector<WidgetSpec> out;
+std::vector<WidgetDef> readWidgets(const DataNode& list) {
+  std::vector<WidgetDef> out;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const DataNode n = list.at(i);
     out.push_back(readWidget(n, out));
@@ -161,16 +161,16 @@ std::vector<WidgetSpec> readWidgets(const DataNode& list) {
 
 }  // namespace
 
-ScreenSpec parseScreen(const std::string& text, const std::string& sourceName) {
+ScreenDef parseScreen(const std::string& text, const std::string& sourceName) {
   const Json root = parseDataText(text, sourceName, kMaxDepth);
   const DataNode n{root, "", sourceName};
   if (!root.is_object()) n.fail("expected an object");
   for (const auto& [key, value] : root.items())
     if (key != "widgets") n[key.c_str()].fail("no field \"" + key + "\" in a screen");
-  return ScreenSpec{sourceName, readWidgets(n["widgets"])};
+  return ScreenDef{sourceName, readWidgets(n["widgets"])};
 }
 
-ScreenSpec loadScreen(std::string_view name) {
+ScreenDef loadScreen(std::string_view name) {
   const std::string path = screenFolder() + "/" + std::string(name) + ".json";
   return parseScreen(readDataFile(path), path);
 }

@@ -17,7 +17,7 @@ namespace dr {
 
 struct WidgetKind;
 
-struct WidgetSpec {
+struct WidgetDef {
   std::string name;
   const WidgetKind* kind = nullptr;
   bool visible = true;
@@ -44,18 +44,18 @@ struct WidgetSpec {
   int sortOrder = 0;
   bool enabled = true;
   bool pointsFromLeft = false;  // a pointer standing left of its target
-  std::vector<WidgetSpec> children;
+  std::vector<WidgetDef> children;
 };
 
-struct ScreenSpec {
+struct ScreenDef {
   std::string source;  // the file, for messages
-  std::vector<WidgetSpec> widgets;
+  std::vector<WidgetDef> widgets;
 };
 
 // Throws DataFileError naming `sourceName`, the path in the file and the fault.
-ScreenSpec parseScreen(const std::string& text, const std::string& sourceName);
+ScreenDef parseScreen(const std::string& text, const std::string& sourceName);
 // The screen file `name` from the game's assets.
-ScreenSpec loadScreen(std::string_view name);
+ScreenDef loadScreen(std::string_view name);
 // Parses every screen file the game ships, so that a broken one stops the game at start.
 void checkScreenFiles();
 

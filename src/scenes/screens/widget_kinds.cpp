@@ -10,7 +10,7 @@
 namespace dr {
 namespace {
 
-template <class W> W& placed(SceneObject& o, const WidgetSpec& s) {
+template <class W> W& placed(SceneObject& o, const WidgetDef& s) {
   auto& w = o.add<W>();
   w.pos = s.offset;
   w.size = s.size;
@@ -20,21 +20,21 @@ template <class W> W& placed(SceneObject& o, const WidgetSpec& s) {
   return w;
 }
 
-void makeCanvas(Scene&, SceneObject& o, const WidgetSpec& s) {
+void makeCanvas(Scene&, SceneObject& o, const WidgetDef& s) {
   auto& c = o.add<Canvas>();
   c.sortOrder = s.sortOrder;
   c.enabled = s.enabled;
 }
 
-void makeGroup(Scene&, SceneObject&, const WidgetSpec&) {}
+void makeGroup(Scene&, SceneObject&, const WidgetDef&) {}
 
-void makePanel(Scene&, SceneObject& o, const WidgetSpec& s) {
+void makePanel(Scene&, SceneObject& o, const WidgetDef& s) {
   auto& p = placed<Panel>(o, s);
   p.icon = s.icon;
   p.rounding = s.rounding;
 }
 
-void makeLabel(Scene&, SceneObject& o, const WidgetSpec& s) {
+void makeLabel(Scene&, SceneObject& o, const WidgetDef& s) {
   auto& l = placed<TextLabel>(o, s);
   l.text = s.text;
   l.icon = s.icon;
@@ -42,7 +42,7 @@ void makeLabel(Scene&, SceneObject& o, const WidgetSpec& s) {
   l.align = s.align;
 }
 
-void makeButton(Scene&, SceneObject& o, const WidgetSpec& s) {
+void makeButton(Scene&, SceneObject& o, const WidgetDef& s) {
   auto& b = placed<Button>(o, s);
   b.label = s.text;
   b.icon = s.icon;
@@ -51,7 +51,7 @@ void makeButton(Scene&, SceneObject& o, const WidgetSpec& s) {
   b.interactable = s.interactable;
 }
 
-void makeSlider(Scene&, SceneObject& o, const WidgetSpec& s) {
+void makeSlider(Scene&, SceneObject& o, const WidgetDef& s) {
   auto& sl = placed<Slider>(o, s);
   sl.minValue = s.range.x;
   sl.maxValue = s.range.y;
@@ -59,19 +59,19 @@ void makeSlider(Scene&, SceneObject& o, const WidgetSpec& s) {
   sl.wholeNumbers = s.wholeNumbers;
 }
 
-void makeField(Scene&, SceneObject& o, const WidgetSpec& s) {
+void makeField(Scene&, SceneObject& o, const WidgetDef& s) {
   auto& f = placed<TextField>(o, s);
   f.placeholder = s.placeholder;
   f.maxLength = static_cast<std::size_t>(s.maxLength);
 }
 
-void makeGauge(Scene&, SceneObject& o, const WidgetSpec& s) { placed<Gauge>(o, s).fraction = s.value; }
+void makeGauge(Scene&, SceneObject& o, const WidgetDef& s) { placed<Gauge>(o, s).fraction = s.value; }
 
-void makeMinimap(Scene&, SceneObject& o, const WidgetSpec& s) { placed<Minimap>(o, s); }
+void makeMinimap(Scene&, SceneObject& o, const WidgetDef& s) { placed<Minimap>(o, s); }
 
 // A first-run pointer: a round tag with its text and an arrow touching the control it guides
 // to. The file gives only the target; parsing has placed the frame beside it.
-void makePointer(Scene& scene, SceneObject& o, const WidgetSpec& s) {
+void makePointer(Scene& scene, SceneObject& o, const WidgetDef& s) {
   const glm::vec2 tag{s.size.x - kPointerArrow, s.size.y};
   auto& frame = placed<Panel>(o, s);
   frame.color = *paletteColor("clear");

@@ -15,7 +15,7 @@ inline constexpr float kPointerGap = 8.0f;
 
 class Scene;
 class SceneObject;
-struct WidgetSpec;
+struct WidgetDef;
 
 struct WidgetKind {
   std::string_view name;
@@ -26,7 +26,7 @@ struct WidgetKind {
   // The colour when the file names none; empty: the file must name one.
   std::string_view defaultColor;
   // Puts the kind's components on `o` (and, for composite kinds, makes its parts under it).
-  void (*make)(Scene& scene, SceneObject& o, const WidgetSpec& spec);
+  void (*make)(Scene& scene, SceneObject& o, const WidgetDef& def);
 };
 
 const WidgetKind* findWidgetKind(std::string_view name);

@@ -6,7 +6,7 @@
 
 namespace dr {
 
-std::unique_ptr<BuiltWorld> BuiltWorld::make(WorldSpec data, const std::string& forwardList,
+std::unique_ptr<BuiltWorld> BuiltWorld::make(WorldDef data, const std::string& forwardList,
                                              const std::string& backwardList) {
   auto w = std::make_unique<BuiltWorld>();
   w->data = std::move(data);
@@ -52,7 +52,7 @@ const BuiltWorld& builtWorld(const std::string& name) {
   const std::string prefix = name == "modern" ? "ModernTrack" : name == "green" ? "GreenTrack" : name;
   std::unique_ptr<BuiltWorld> w;
   try {
-    w = BuiltWorld::make(loadWorldSpec(worldFilePath(name)), prefix + "Forward", prefix + "Backward");
+    w = BuiltWorld::make(loadWorldDef(worldFilePath(name)), prefix + "Forward", prefix + "Backward");
   } catch (const WorldDataError& e) {
     // A broken install: say so once, clearly, and let the scene builder fail loudly.
     Log::error("world data: {}", e.what());

@@ -19,7 +19,7 @@
 namespace dr {
 
 struct BuiltWorld {
-  WorldSpec data;
+  WorldDef data;
   std::vector<PlacedLoop> loops;  // refer into data
   std::shared_ptr<const TerrainHeightfield> heightfield;
   std::vector<std::string> roadMaterials;  // of roadMeshes(), in its order
@@ -27,7 +27,7 @@ struct BuiltWorld {
   std::vector<PropInstance> props;
   std::array<RouteLayout, 4> forward, backward;
 
-  static std::unique_ptr<BuiltWorld> make(WorldSpec data, const std::string& forwardList,
+  static std::unique_ptr<BuiltWorld> make(WorldDef data, const std::string& forwardList,
                                           const std::string& backwardList);
 
   // The drawing meshes of the terrain (the largest thing a world holds) and of the roads: made

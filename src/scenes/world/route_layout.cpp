@@ -14,7 +14,7 @@ constexpr float kPieceClearanceM = 25.0f;
 
 }  // namespace
 
-RouteLayout layoutRoute(const std::string& id, const WorldSpec& w, const RouteSpec& r,
+RouteLayout layoutRoute(const std::string& id, const WorldDef& w, const RouteDef& r,
                         const std::vector<PlacedLoop>& loops, const TerrainHeightfield& hf) {
   RouteLayout out;
   out.id = id;

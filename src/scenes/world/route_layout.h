@@ -39,7 +39,7 @@ struct RouteLayout {
 inline constexpr float kCoinHeightM = 1.0f;
 
 // Throws WorldDataError when the data puts a piece where a race could not work.
-RouteLayout layoutRoute(const std::string& id, const WorldSpec& w, const RouteSpec& r,
+RouteLayout layoutRoute(const std::string& id, const WorldDef& w, const RouteDef& r,
                         const std::vector<PlacedLoop>& loops, const TerrainHeightfield& hf);
 
 }  // namespace dr

@@ -27,8 +27,8 @@ float fraction(const DataNode& n) {
   return f;
 }
 
-TerrainSpec readTerrain(const DataNode& n) {
-  TerrainSpec t;
+TerrainDef readTerrain(const DataNode& n) {
+  TerrainDef t;
   auto area = n["area"].nums(4, 4);
   t.minX = area[0], t.minZ = area[1], t.sizeX = area[2], t.sizeZ = area[3];
   if (t.sizeX <= 0 || t.sizeZ <= 0) n["area"].fail("sizes must be positive");
@@ -55,8 +55,8 @@ TerrainSpec readTerrain(const DataNode& n) {
   return t;
 }
 
-LoopSpec readLoop(const DataNode& n) {
-  LoopSpec l;
+LoopDef readLoop(const DataNode& n) {
+  LoopDef l;
   l.id = n["id"].str();
   l.widthM = n["widthM"].num();
   if (l.widthM < 6.0f || l.widthM > 24.0f) n["widthM"].fail("6 to 24 m expected");
@@ -138,8 +138,8 @@ PropRule readRule(const DataNode& n) {
   return r;
 }
 
-GridSpec readGrid(const DataNode& n) {
-  GridSpec g;
+GridDef readGrid(const DataNode& n) {
+  GridDef g;
   auto slot = [](const DataNode& s) {
     auto v = s.nums(2, 2);
     return GridSlot{v[0], v[1]};
@@ -151,8 +151,8 @@ GridSpec readGrid(const DataNode& n) {
   return g;
 }
 
-RouteSpec readRoute(const DataNode& n, const WorldSpec& w, const GridSpec& defaultGrid) {
-  RouteSpec r;
+RouteDef readRoute(const DataNode& n, const WorldDef& w, const GridDef& defaultGrid) {
+  RouteDef r;
   r.loop = n["loop"].str();
   bool known = false;
   for (auto& l : w.loops) known |= l.id == r.loop;
@@ -186,10 +186,10 @@ RouteSpec readRoute(const DataNode& n, const WorldSpec& w, const GridSpec& defau
 
 }  // namespace
 
-WorldSpec parseWorldSpec(const std::string& text, const std::string& sourceName) {
+WorldDef parseWorldDef(const std::string& text, const std::string& sourceName) {
   const Json root = parseDataText(text, sourceName, kMaxDepth);
   DataNode n{root, "", sourceName};
-  WorldSpec w;
+  WorldDef w;
   w.name = n["name"].str();
   if (n.has("origin")) w.originWS = n["origin"].vec3();
   if (n.has("sunDirection")) w.sunDirection = n["sunDirection"].vec3();
@@ -219,7 +219,7 @@ WorldSpec parseWorldSpec(const std::string& text, const std::string& sourceName)
       DataNode pl = props["placements"];
       for (size_t i = 0; i < pl.size(); ++i) {
         DataNode p = pl.at(i);
-        PropSpec s;
+        PropDef s;
         s.mesh = p["mesh"].str();
         s.xz = p["at"].vec2();
         s.yawDeg = p.num("yawDeg", 0.0f);
@@ -229,7 +229,7 @@ WorldSpec parseWorldSpec(const std::string& text, const std::string& sourceName)
       }
     }
   }
-  const GridSpec grid = readGrid(n["grid"]);
+  const GridDef grid = readGrid(n["grid"]);
   DataNode routes = n["routes"];
   for (const char* group : {"Forward", "Backward"}) {
     DataNode g = routes[group];
@@ -243,7 +243,7 @@ WorldSpec parseWorldSpec(const std::string& text, const std::string& sourceName)
   return w;
 }
 
-WorldSpec loadWorldSpec(const std::string& path) { return parseWorldSpec(readDataFile(path), path); }
+WorldDef loadWorldDef(const std::string& path) { return parseWorldDef(readDataFile(path), path); }
 
 std::string worldFilePath(const std::string& name) { return assetPath("worlds/" + name + ".json"); }
 

@@ -22,7 +22,7 @@ struct NoiseOctave {
   float amplitudeM = 1.0f;
 };
 
-struct TerrainSpec {
+struct TerrainDef {
   float minX = 0, minZ = 0, sizeX = 0, sizeZ = 0;
   float cellM = 5.0f;
   uint32_t seed = 1;
@@ -41,7 +41,7 @@ struct SurfaceSection {
   std::string material;
 };
 
-struct LoopSpec {
+struct LoopDef {
   std::string id;
   float widthM = 12.0f;
   std::vector<glm::vec2> points;  // closed Catmull-Rom control points
@@ -51,7 +51,7 @@ struct LoopSpec {
   std::vector<SurfaceSection> sections;
 };
 
-struct PropSpec {
+struct PropDef {
   std::string mesh;
   glm::vec2 xz{0.0f};
   float yawDeg = 0.0f;
@@ -93,37 +93,37 @@ struct GridSlot {
   float lateralM = 0.0f;
 };
 
-struct GridSpec {
+struct GridDef {
   GridSlot player;
   std::array<GridSlot, 4> ai;
 };
 
-struct RouteSpec {
+struct RouteDef {
   std::string loop;
   bool reverse = false;
   float startFraction = 0.0f;  // where on the loop (forward fraction) the finish line stands
   std::vector<float> checkpoints;  // fractions of the lap from the finish
   std::vector<CoinCluster> coins;
-  GridSpec grid;
+  GridDef grid;
   float waypointSpacingM = 25.0f;
 };
 
-struct WorldSpec {
+struct WorldDef {
   std::string name;
   glm::vec3 originWS{0.0f};
-  TerrainSpec terrain;
-  std::vector<LoopSpec> loops;
+  TerrainDef terrain;
+  std::vector<LoopDef> loops;
   std::vector<PropRule> rules;
-  std::vector<PropSpec> placements;
-  std::array<RouteSpec, 4> forward;
-  std::array<RouteSpec, 4> backward;
+  std::vector<PropDef> placements;
+  std::array<RouteDef, 4> forward;
+  std::array<RouteDef, 4> backward;
   glm::vec3 sunDirection{-0.4f, -1.0f, -0.3f};
   uint64_t textHash = 0;  // of the text it was read from: what a baked terrain says it came from
 };
 
 // Parses and checks a world file; throws WorldDataError naming the file and the field.
-WorldSpec parseWorldSpec(const std::string& text, const std::string& sourceName);
-WorldSpec loadWorldSpec(const std::string& path);
+WorldDef parseWorldDef(const std::string& text, const std::string& sourceName);
+WorldDef loadWorldDef(const std::string& path);
 // worlds/<name>.json in the asset folder
 std::string worldFilePath(const std::string& name);
 

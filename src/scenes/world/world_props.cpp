@@ -29,7 +29,7 @@ struct Occupancy {
 
 float yawOf(glm::vec2 dir) { return std::atan2(dir.x, dir.y); }
 
-std::vector<PropInstance> placeProps(const WorldSpec& w, const std::vector<PlacedLoop>& loops,
+std::vector<PropInstance> placeProps(const WorldDef& w, const std::vector<PlacedLoop>& loops,
                                      const RoadIndex& index, const TerrainHeightfield& hf) {
   std::vector<PropInstance> out;
   Occupancy taken;

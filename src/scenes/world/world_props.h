@@ -19,7 +19,7 @@ struct PropInstance {
   glm::vec4 color{1.0f};
 };
 
-std::vector<PropInstance> placeProps(const WorldSpec& w, const std::vector<PlacedLoop>& loops,
+std::vector<PropInstance> placeProps(const WorldDef& w, const std::vector<PlacedLoop>& loops,
                                      const RoadIndex& index, const TerrainHeightfield& hf);
 
 // The yaw that turns local +z onto a ground direction.

@@ -61,7 +61,7 @@ struct MeshBuilder {
 
 }  // namespace
 
-const std::string& surfaceAt(const LoopSpec& loop, float f) {
+const std::string& surfaceAt(const LoopDef& loop, float f) {
   for (auto it = loop.sections.rbegin(); it != loop.sections.rend(); ++it)
     if (it->from <= it->to ? (f >= it->from && f < it->to) : (f >= it->from || f < it->to)) return it->material;
   return loop.surface;
@@ -84,7 +84,7 @@ std::vector<std::string> roadMaterials(const std::vector<PlacedLoop>& loops) {
   return out;
 }
 
-std::vector<RoadMesh> buildRoadMeshes(const WorldSpec& w, const std::vector<PlacedLoop>& loops,
+std::vector<RoadMesh> buildRoadMeshes(const WorldDef& w, const std::vector<PlacedLoop>& loops,
                                       const TerrainHeightfield& hf) {
   std::map<std::string, MeshBuilder> roads;
   MeshBuilder verge;

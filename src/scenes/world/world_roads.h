@@ -23,9 +23,9 @@ struct RoadMesh {
 };
 
 // The surface under a loop's own fraction `f` of its length.
-const std::string& surfaceAt(const LoopSpec& loop, float f);
+const std::string& surfaceAt(const LoopDef& loop, float f);
 
-std::vector<RoadMesh> buildRoadMeshes(const WorldSpec& w, const std::vector<PlacedLoop>& loops,
+std::vector<RoadMesh> buildRoadMeshes(const WorldDef& w, const std::vector<PlacedLoop>& loops,
                                       const TerrainHeightfield& hf);
 // The materials of buildRoadMeshes' meshes, in its order, without building them.
 std::vector<std::string> roadMaterials(const std::vector<PlacedLoop>& loops);

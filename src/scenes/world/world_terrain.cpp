@@ -34,11 +34,11 @@ float smoothstep(float e0, float e1, float x) {
   return t * t * (3 - 2 * t);
 }
 
-float flatRadius(const TerrainSpec& t, float halfWidthM) { return halfWidthM + t.vergeM + 1.5f * t.cellM; }
+float flatRadius(const TerrainDef& t, float halfWidthM) { return halfWidthM + t.vergeM + 1.5f * t.cellM; }
 
 }  // namespace
 
-float groundNoise(const TerrainSpec& t, float yOffset, glm::vec2 p) {
+float groundNoise(const TerrainDef& t, float yOffset, glm::vec2 p) {
   float h = yOffset + t.baseHeightM;
   for (size_t i = 0; i < t.octaves.size(); ++i) {
     const auto& o = t.octaves[i];
@@ -54,7 +54,7 @@ float PlacedLoop::heightAt(float s) const {
   return glm::mix(roadHeightsM[i], roadHeightsM[k], f - std::floor(f));
 }
 
-std::vector<PlacedLoop> placeLoops(const WorldSpec& w) {
+std::vector<PlacedLoop> placeLoops(const WorldDef& w) {
   std::vector<PlacedLoop> out;
   const glm::vec2 origin(w.originWS.x, w.originWS.z);
   for (const auto& loop : w.loops) {
@@ -148,9 +148,9 @@ std::span<const BakedHeights> gBakedHeights;
 
 void useBakedHeights(std::span<const BakedHeights> baked) { gBakedHeights = baked; }
 
-std::shared_ptr<TerrainHeightfield> buildHeightfield(const WorldSpec& w, const std::vector<PlacedLoop>& loops,
+std::shared_ptr<TerrainHeightfield> buildHeightfield(const WorldDef& w, const std::vector<PlacedLoop>& loops,
                                                      const RoadIndex& index) {
-  const TerrainSpec& t = w.terrain;
+  const TerrainDef& t = w.terrain;
   auto hf = std::make_shared<TerrainHeightfield>();
   hf->cellM = t.cellM;
   hf->samplesX = int(t.sizeX / t.cellM) + 1;
@@ -179,8 +179,8 @@ std::shared_ptr<TerrainHeightfield> buildHeightfield(const WorldSpec& w, const s
   return hf;
 }
 
-std::shared_ptr<MeshData> buildTerrainMesh(const WorldSpec& w, const TerrainHeightfield& hf, const RoadIndex& index) {
-  const TerrainSpec& t = w.terrain;
+std::shared_ptr<MeshData> buildTerrainMesh(const WorldDef& w, const TerrainHeightfield& hf, const RoadIndex& index) {
+  const TerrainDef& t = w.terrain;
   auto mesh = std::make_shared<MeshData>();
   mesh->vertices.reserve(size_t(hf.samplesX) * hf.samplesZ);
   const float wornReach = t.vergeM + t.blendM;
