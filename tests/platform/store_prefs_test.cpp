@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "platform/store_open.h"
+#include "support/child_exit.h"
 
 namespace dr {
 namespace {
@@ -135,9 +135,7 @@ TEST(StorePrefs, EveryValueSurvivesReopenExactly) {
 
 TEST(StorePrefs, ValuesWrittenByAnotherProcessAreRead) {
   TempDir tmp;
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  const int code = test::exitCodeOfChild([&] {
     auto r = openStore(tmp.path);
     if (!r.backend) ::_exit(2);
     Prefs p(std::move(r.backend));
@@ -145,11 +143,9 @@ TEST(StorePrefs, ValuesWrittenByAnotherProcessAreRead) {
     p.setString("Jlink", "https://example.org/x");
     // Leaves without closing the store, as a crash or quick exit would.
     ::_exit(p.flush() ? 0 : 3);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  });
+  ASSERT_NE(code, -1);
+  ASSERT_EQ(code, 0);
   Prefs p = openPrefs(tmp.path);
   EXPECT_EQ(p.getInt("LevelNumber"), 12);
   EXPECT_EQ(p.getString("Jlink"), "https://example.org/x");

@@ -25,6 +25,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "platform/store_open.h"
+#include "support/child_exit.h"
 
 namespace dr {
 namespace {
@@ -293,9 +294,7 @@ TEST_P(StoreUnusableFolder, GameRunsOnAnInMemoryStoreAndSaysSoOnce) {
   const auto before = namesIn(tmp.path);
   const std::string storeBytes = fs::exists(storePath(dir)) ? slurp(storePath(dir)) : "";
 
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  const int code = test::exitCodeOfChild([&] {
     if (!becomeUnprivileged()) ::_exit(kSkip);
     LogCapture log;
     StoreOpenResult r = openStore(dir);
@@ -307,12 +306,10 @@ TEST_P(StoreUnusableFolder, GameRunsOnAnInMemoryStoreAndSaysSoOnce) {
     p.setInt("coins", 4);
     if (!p.flush() || p.getInt("coins") != 4) bad |= 8;
     ::_exit(bad);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == kSkip) GTEST_SKIP() << "cannot drop to an unprivileged user here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: backend set, 2: no message, 4: not one error line, 8: memory store";
+  });
+  ASSERT_NE(code, -1);
+  if (code == kSkip) GTEST_SKIP() << "cannot drop to an unprivileged user here";
+  EXPECT_EQ(code, 0) << "1: backend set, 2: no message, 4: not one error line, 8: memory store";
   EXPECT_EQ(namesIn(tmp.path), before);
   if (!storeBytes.empty()) {
     EXPECT_EQ(slurp(storePath(dir)), storeBytes);
@@ -347,9 +344,7 @@ TEST_P(StoreReadOnly, RunStartsFromTheStoredGameInMemoryAndSaysSoOnce) {
   TempDir tmp;
   ::chmod(tmp.path.c_str(), 0777);  // the unprivileged child makes its folder here
   const std::string dir = tmp.path + "/dustriders";
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  const int code = test::exitCodeOfChild([&] {
     if (!becomeUnprivileged()) ::_exit(kSkip);
     auto first = openStore(dir);
     if (!first.backend) ::_exit(100);
@@ -378,12 +373,10 @@ TEST_P(StoreReadOnly, RunStartsFromTheStoredGameInMemoryAndSaysSoOnce) {
     for (const auto& n : namesIn(dir))
       if (n.find("corrupt") != std::string::npos) bad |= 16;
     ::_exit(bad);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == kSkip) GTEST_SKIP() << "cannot drop to an unprivileged user here";
-  EXPECT_EQ(WEXITSTATUS(status), 0)
+  });
+  ASSERT_NE(code, -1);
+  if (code == kSkip) GTEST_SKIP() << "cannot drop to an unprivileged user here";
+  EXPECT_EQ(code, 0)
       << "1: backend set, 2: message, 4: not one error line, 8: stored game not read, 16: files changed, "
          "100+: set-up";
 }
@@ -396,9 +389,7 @@ INSTANTIATE_TEST_SUITE_P(Store, StoreReadOnly, ::testing::ValuesIn(kReadOnly),
 // (The whole game on a real 64 KiB disk: FaultStore.TinyDiskKeepsEveryCoinOfALongSession.)
 TEST(StoreRecovery, ADiskWithRoomForTheStoreKeepsEveryWrite) {
   TempDir tmp;
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  const int code = test::exitCodeOfChild([&] {
     ::signal(SIGXFSZ, SIG_IGN);
     LogCapture log;
     {
@@ -424,20 +415,16 @@ TEST(StoreRecovery, ADiskWithRoomForTheStoreKeepsEveryWrite) {
     auto again = openStore(tmp.path);
     if (!again.backend || Prefs(std::move(again.backend)).getInt("coins") != 300) ::_exit(4);
     ::_exit(log.errors.empty() ? 0 : 8);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a flush failed, 2: notice raised, 4: not on disk, 8: errors logged";
+  });
+  ASSERT_NE(code, -1);
+  EXPECT_EQ(code, 0) << "1: a flush failed, 2: notice raised, 4: not on disk, 8: errors logged";
 }
 
 // A disk that refuses outright: one line with SQLite's own account of the fault, the batch kept,
 // and the player's notice raised once.
 TEST(StoreRecovery, FailedWriteIsLoggedOnceWithItsRealErrorAndRaisesTheNotice) {
   TempDir tmp;
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  const int code = test::exitCodeOfChild([&] {
     ::signal(SIGXFSZ, SIG_IGN);
     LogCapture log;
     auto r = openStore(tmp.path);
@@ -457,11 +444,9 @@ TEST(StoreRecovery, FailedWriteIsLoggedOnceWithItsRealErrorAndRaisesTheNotice) {
     if (p.takeSavingTrouble() != SavingTrouble::WritesFailed || p.takeSavingTrouble() != SavingTrouble::None) bad |= 8;
     if (bad) std::fprintf(stderr, "logged: %s\n", line.c_str());
     ::_exit(bad);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: flush said written, 2: not one line, 4: not the real error, 8: notice";
+  });
+  ASSERT_NE(code, -1);
+  EXPECT_EQ(code, 0) << "1: flush said written, 2: not one line, 4: not the real error, 8: notice";
 }
 
 // Another program holds the store's write lock: the frame's flush gives up within a few
