@@ -27,7 +27,7 @@ using State = std::map<std::string, PrefValue>;
 constexpr const char* kPromoOff = "http://127.0.0.1:9/none";  // discard port: refused at once
 
 // One headless run as the command line describes it.
-struct RunDef {
+struct RunPlan {
   float dtS = 0.05f;
   uint64_t seed = 1;
   std::vector<std::pair<std::string, PrefValue>> sets;
@@ -76,7 +76,7 @@ private:
 // Every state the saved game passes through in the run, in order, starting with "nothing
 // stored yet". The store commits at frame ends and scene loads, so it can only ever hold one
 // of these.
-std::vector<State> replay(const RunDef& plan, int* racesLoaded = nullptr) {
+std::vector<State> replay(const RunPlan& plan, int* racesLoaded = nullptr) {
   PlayerFlags::winlose = 0;
   EndScreenFlags::EndingBool = false;
   std::vector<State> trace{State{}};
@@ -187,7 +187,7 @@ struct KillOutcome {
 
 // Calibrates one uninterrupted run, then kills `kills` fresh runs of it at seeded random moments
 // and checks each store against the replay.
-void killManyTimes(const RunDef& plan, int kills, uint32_t seed, const std::vector<State>& trace,
+void killManyTimes(const RunPlan& plan, int kills, uint32_t seed, const std::vector<State>& trace,
                    KillOutcome& outcome) {
   ScratchDir dir("kill");
   const std::string scriptPath = writeFile(dir / "script.txt", plan.script);
@@ -239,7 +239,7 @@ void killManyTimes(const RunDef& plan, int kills, uint32_t seed, const std::vect
 }
 
 TEST(FaultKill, RaceToTheEndKilledAtRandomMomentsLeavesAPrefixOfItsWrites) {
-  RunDef plan;
+  RunPlan plan;
   plan.race = 1;
   plan.untilScene = "Ending";
   plan.sets = {{"coins", int32_t{40}}, {"onlyone", int32_t{2}}};
@@ -253,7 +253,7 @@ TEST(FaultKill, RaceToTheEndKilledAtRandomMomentsLeavesAPrefixOfItsWrites) {
 }
 
 TEST(FaultKill, MenuRaceEndingLoopKilledAtRandomMomentsLeavesAPrefixOfItsWrites) {
-  RunDef plan;
+  RunPlan plan;
   plan.scene = "Menu";
   plan.seconds = 250.0;
   plan.sets = {{"onlyone", int32_t{2}}};
@@ -275,7 +275,7 @@ TEST(FaultKill, MenuRaceEndingLoopKilledAtRandomMomentsLeavesAPrefixOfItsWrites)
 // a tiny frame duration stretches the clicks over seconds of wall time and the kills land
 // before, between and after them: coins and what they bought always move in one transaction.
 TEST(FaultKill, KillRightAfterAPurchaseOrASkipNeverSplitsThePayment) {
-  RunDef plan;
+  RunPlan plan;
   plan.scene = "Menu";
   plan.dtS = 0.00001f;
   plan.seconds = 7.0;
