@@ -22,6 +22,7 @@
 #include "platform/store_open.h"
 #include "scenes/data_node.h"
 #include "scenes/scene_registry.h"
+#include "state/fullscreen_setting.h"
 #include "state/keys.h"
 #include "state/scenes.h"
 #include "view/frame_stats.h"
@@ -186,6 +187,7 @@ int runGame(const std::vector<std::string>& args) {
   // ours is the level the menu last stored.
   if (const int32_t q = engine.prefs().getInt(keys::Quality); q >= 0 && q < kQualityLevels && engine.prefs().has(keys::Quality))
     engine.setQualityLevel(q);
+  keepFullscreenSetting(engine, opt.fullscreen);
   std::string firstScene = opt.race ? std::string(scenes::Race) : opt.scene;
 
   std::unique_ptr<View> view;
@@ -193,7 +195,6 @@ int runGame(const std::vector<std::string>& args) {
     ViewOptions vo;
     vo.width = opt.width;
     vo.height = opt.height;
-    vo.fullscreen = opt.fullscreen;
     vo.dataDir = dataDir;
     if (opt.screenshot) {
       vo.screenshotPath = *opt.screenshot;

@@ -46,7 +46,8 @@ Running:
   --scene NAME            the first scene: Menu (default), Race or Ending
   --seed N                the seed of every random choice (default 1)
   --width W, --height H   window size (default 1280x720)
-  --fullscreen            open full screen
+  --fullscreen            open full screen this run (the settings' Full screen
+                          switch, F11 and Alt+Enter change the mode that is kept)
   --verbose               debug log lines on stderr too
 
 Stopping:

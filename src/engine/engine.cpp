@@ -24,6 +24,12 @@ void Engine::registerScene(std::string name, SceneBuilder builder) { builders_[s
 
 bool Engine::hasScene(std::string_view name) const { return builders_.find(name) != builders_.end(); }
 
+void Engine::setFullscreen(bool on) {
+  if (fullscreen_ == on) return;
+  fullscreen_ = on;
+  if (fullscreenWatcher_) fullscreenWatcher_(on);
+}
+
 const std::string& Engine::sceneName() const {
   static const std::string none;
   return scene_ ? scene_->name() : none;

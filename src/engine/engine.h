@@ -75,6 +75,13 @@ public:
   bool audioPaused = false;
   int qualityLevel() const { return quality_; }
   void setQualityLevel(int level) { quality_ = level; }
+  // Full screen or a window. The settings' switch, F11 and Alt+Enter all set this one; the view
+  // follows it, and a headless run has no window to change.
+  bool fullscreen() const { return fullscreen_; }
+  // Tells the watcher when the mode changes.
+  void setFullscreen(bool on);
+  // Who keeps the player's choice (the game, in its saved game); one at a time.
+  void watchFullscreen(std::function<void(bool)> watcher) { fullscreenWatcher_ = std::move(watcher); }
 
   InputState& input() { return input_; }
   const InputState& input() const { return input_; }
@@ -126,6 +133,8 @@ private:
   double sceneUnscaledSeconds_ = 0.0;
   uint64_t framesInScene_ = 0;
   int quality_ = 2;
+  bool fullscreen_ = false;
+  std::function<void(bool)> fullscreenWatcher_;
 
   InputState input_;
   std::mt19937 rng_;

@@ -77,6 +77,7 @@ void MenuScreen::start() {
   setMusicShown(prefs.getInt(keys::Music) != 0);
   setSoundMuted(prefs.getInt(keys::Sound) != 0);
   setOnlineShown(prefs.getInt(keys::Offline) == 0);
+  setFullscreenShown(e.fullscreen());
 }
 
 void MenuScreen::applyReturnRule() {
@@ -107,8 +108,15 @@ void MenuScreen::setOnlineShown(bool on) {
   onlineOn->setActive(on);
 }
 
+void MenuScreen::setFullscreenShown(bool on) {
+  fullscreenOff->setActive(!on);
+  fullscreenOn->setActive(on);
+}
+
 void MenuScreen::update() {
   if (engine().input().isHeld(Key::Escape)) show(QuitScr);
+  // F11 may have changed it while the settings are up.
+  setFullscreenShown(engine().fullscreen());
 }
 
 void MenuScreen::ControlerNumber(int i) {
@@ -136,6 +144,11 @@ void MenuScreen::onlineBtn() {
   const bool wasOn = prefs.getInt(keys::Offline) == 0;
   prefs.setInt(keys::Offline, wasOn ? 1 : 0);
   setOnlineShown(!wasOn);
+}
+
+void MenuScreen::fullscreenBtn() {
+  engine().setFullscreen(!engine().fullscreen());
+  setFullscreenShown(engine().fullscreen());
 }
 
 void MenuScreen::GraphicBtn() {

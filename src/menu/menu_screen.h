@@ -1,7 +1,7 @@
 #pragma once
 // Controller of the "Menu" scene: start-up (first-run guidance, which panel a return from a race
 // opens on), the back key, the settings (music, sound, quality, name, control scheme, online
-// features) and the vehicle garage. Panels are switched by the scene's own buttons; this only decides the start.
+// features, full screen) and the vehicle garage. Panels are switched by the scene's own buttons; this only decides the start.
 #include <array>
 #include <cstdint>
 
@@ -44,6 +44,8 @@ public:
   std::array<SceneObject*, 4> ContBtnON{};
   SceneObject* onlineOn = nullptr;
   SceneObject* onlineOff = nullptr;
+  SceneObject* fullscreenOn = nullptr;
+  SceneObject* fullscreenOff = nullptr;
 
   // Garage.
   int32_t selectedIndex = 0;
@@ -64,6 +66,8 @@ public:
   void PlayerName();
   // The "Online features" switch: off, the game sends no network request from the next one on.
   void onlineBtn();
+  // The "Full screen" switch: the engine's, which F11 and Alt+Enter flip too; the game keeps it.
+  void fullscreenBtn();
 
   void QuadFunction();
   void QuadChanger();
@@ -77,6 +81,7 @@ private:
   void setMusicShown(bool on);
   void setSoundMuted(bool muted);
   void setOnlineShown(bool on);
+  void setFullscreenShown(bool on);
   void markDriven();
 };
 

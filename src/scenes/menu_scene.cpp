@@ -171,6 +171,7 @@ void wireSettings(const BuiltScreen& ui, const MenuParts& p) {
   ui.get<Button>("RemoveBannerbtn").bind("admobdemo.RemoveBannerbtn", [&ads = p.ads] { ads.RemoveBannerbtn(); });
   ui.get<Button>("OpenLanguageScr").bind("show LanguageScr", showing(ui.object("LanguageScr")));
   ui.get<Button>("OnlineBtn").bind("MenuScreen.onlineBtn", [&menu] { menu.onlineBtn(); });
+  ui.get<Button>("FullscreenBtn").bind("MenuScreen.fullscreenBtn", [&menu] { menu.fullscreenBtn(); });
   ui.get<Button>("CloseSettingScr")
       .bind("hide SettingScr, show MenuScr", swapping(ui.object("MenuScr"), ui.object("SettingScr")));
   menu.MusicON = &ui.object("MusicON");
@@ -183,6 +184,8 @@ void wireSettings(const BuiltScreen& ui, const MenuParts& p) {
   menu.QualitySlider = &ui.get<Slider>("QualitySlider");
   menu.onlineOn = &ui.object("OnlineON");
   menu.onlineOff = &ui.object("OnlineOFF");
+  menu.fullscreenOn = &ui.object("FullscreenON");
+  menu.fullscreenOff = &ui.object("FullscreenOFF");
 }
 
 // The platform keeps the choice and translates what is drawn; the card marks the current one.

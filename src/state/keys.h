@@ -35,5 +35,7 @@ inline constexpr std::string_view Jlink = "Jlink";
 // Ours: 1 = the "Online features" switch is off and the game sends no network request; absent
 // means on.
 inline constexpr std::string_view Offline = "Offline";
+// Ours: 1 = the game fills the screen; 0 or absent, it plays in a window.
+inline constexpr std::string_view Fullscreen = "Fullscreen";
 
 }  // namespace dr::keys

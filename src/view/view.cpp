@@ -100,7 +100,8 @@ bool View::open() {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene has its own depth; the window only shows it
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  windowFullscreen_ = engine_.fullscreen();
+  if (windowFullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("Dust Riders", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                              options_.height, flags);
   if (!window_) {
@@ -208,10 +209,13 @@ void View::close() {
   SDL_Quit();
 }
 
-void View::toggleFullscreen() {
-  const bool on = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+void View::followFullscreen() {
+  const bool on = engine_.fullscreen();
+  if (on == windowFullscreen_) return;
+  // Asked once: a window manager that refuses is not asked again every frame.
+  windowFullscreen_ = on;
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-    Log::error("view: cannot {} fullscreen: {}", on ? "go" : "leave", SDL_GetError());
+    Log::error("view: cannot {} full screen: {}", on ? "go" : "leave", SDL_GetError());
 }
 
 void View::keepFrame() {
@@ -252,7 +256,7 @@ void View::handleEvent(const SDL_Event& e) {
       if (e.key.repeat) break;
       if (e.key.keysym.sym == SDLK_F12) screenshotRequested_ = true;
       if (isFullscreenToggle(e.key.keysym)) {
-        toggleFullscreen();
+        engine_.setFullscreen(!engine_.fullscreen());
         break;
       }
       // The key may be up again before the frame samples the keyboard: the press is kept.
@@ -372,6 +376,8 @@ void View::present(Scene& scene) {
                                      static_cast<double>(SDL_GetPerformanceFrequency())));
   lastPresentTicks_ = now;
 
+  // F11 as the frame began, or the settings' switch during it.
+  followFullscreen();
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   drawable_ = {std::max(1, w), std::max(1, h)};

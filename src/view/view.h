@@ -23,8 +23,7 @@
 namespace dr {
 
 struct ViewOptions {
-  int width = 1280, height = 720;
-  bool fullscreen = false;
+  int width = 1280, height = 720;  // the window's size; full screen follows Engine::fullscreen
   std::string dataDir;         // F12 screenshots land here
   std::string screenshotPath;  // when set, the last frame is saved here as the view closes
   bool vsync = false;          // off: benchmarks measure the renderer, not the display
@@ -78,7 +77,8 @@ private:
   void keepFrame();
   void loadFonts();
   void handleEvent(const SDL_Event& e);
-  void toggleFullscreen();
+  // Makes the window what the engine's switch says, once per change.
+  void followFullscreen();
   void openFirstPad();
 
   struct Finger {
@@ -105,6 +105,7 @@ private:
   uint64_t lastPresentTicks_ = 0;
   bool presented_ = false;
   bool screenshotRequested_ = false;
+  bool windowFullscreen_ = false;  // the mode last asked of the window
 
   // Presses since the last frame, kept for it even when the key, button or mouse is up again.
   std::array<bool, static_cast<std::size_t>(Key::Count)> keyTaps_{};
