@@ -270,8 +270,11 @@ void View::handleEvent(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       // Fingers are followed on their own; SDL's mouse made of a finger would count twice.
-      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      if (e.button.button == SDL_BUTTON_LEFT)
         mouseTap_ = glm::vec2{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+      // Told by the press itself: a click quicker than a frame leaves no button down to see.
+      ui_.setMouseLast(true);
       break;
     case SDL_CONTROLLERDEVICEADDED:
       openFirstPad();
@@ -285,6 +288,7 @@ void View::handleEvent(const SDL_Event& e) {
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION: {
+      if (e.type == SDL_FINGERDOWN) ui_.setMouseLast(false);
       glm::ivec2 ws = windowSize();
       glm::vec2 p{e.tfinger.x * static_cast<float>(ws.x), e.tfinger.y * static_cast<float>(ws.y)};
       auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == e.tfinger.fingerId; });
@@ -350,9 +354,6 @@ void View::sampleInput(InputState& in) {
   else if (mouseTap_) pointers_.push_back(*mouseTap_);
   mouseTap_.reset();
   for (const Finger& f : fingers_) pointers_.push_back(f.pos);
-  // A touch also moves SDL's mouse: a finger down says touch, a mouse button alone says mouse.
-  if (!fingers_.empty()) ui_.setMouseLast(false);
-  else if (buttons & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) ui_.setMouseLast(true);
   std::erase_if(fingers_, [](const Finger& f) { return f.lifted; });
   // A mouse is one finger: its right button is the throttle, as Up is, so a mouse player can
   // steer with the left button and accelerate at the same time.
