@@ -19,7 +19,7 @@ void SpeedGauges::start() {
 void SpeedGauges::lateUpdate() {
   if (!vehicle_) return;
   const VehicleTuning& t = vehicle_->tuning;
-  const float kmh = vehicle_->speedKmh();
+  const float kmh = vehicle_->groundSpeedKmh();
   setLabelNumber(speedText, static_cast<int32_t>(std::lround(kmh)));
   if (speedBar) speedBar->fraction = t.maxSpeedKmh > 0.0f ? std::clamp(kmh / t.maxSpeedKmh, 0.0f, 1.0f) : 0.0f;
   if (nitroBar)

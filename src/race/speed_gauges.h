@@ -1,6 +1,7 @@
 #pragma once
-// The HUD's speedometer and nitro gauge for the vehicle the player drives: its speed in km/h as
-// a number and as a bar against its top speed, and what is left of its nitro reserve.
+// The HUD's speedometer and nitro gauge for the vehicle the player drives: its speed over the
+// ground in km/h as a number and as a bar against its top speed, and what is left of its nitro
+// reserve.
 #include "engine/component.h"
 
 namespace dr {

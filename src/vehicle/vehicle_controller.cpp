@@ -144,6 +144,11 @@ glm::vec3 VehicleController::velocity() const { return impl_ ? impl_->measuredVe
 
 float VehicleController::speedKmh() const { return glm::length(velocity()) * 3.6f; }
 
+float VehicleController::groundSpeedKmh() const {
+  const glm::vec3 v = velocity(), up = object().up();
+  return glm::length(v - glm::dot(v, up) * up) * 3.6f;
+}
+
 float VehicleController::maxSteerRadNow() const {
   float frac = std::clamp(std::abs(forwardSpeedMs()) / (tuning.maxSpeedKmh / 3.6f), 0.0f, 1.0f);
   return glm::radians(tuning.maxSteerDeg) * (1.0f - 0.65f * frac);

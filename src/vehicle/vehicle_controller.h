@@ -66,6 +66,9 @@ public:
   glm::vec3 frontLeftWheelLocalPosition() const;
   const std::array<WheelState, 4>& wheels() const;
   float speedKmh() const;          // how fast, any direction
+  // How fast along the ground it stands on, as its wheels would tell: a drop onto its springs
+  // or a bounce on them is no speed.
+  float groundSpeedKmh() const;
   float forwardSpeedMs() const;    // along the vehicle's forward axis, negative backing up
   glm::vec3 velocity() const;
   // The steering lock at the current speed (it narrows as speed rises).

@@ -22,13 +22,13 @@ namespace {
 struct HudRace {
   Engine engine;
   GameServices services;
-  HudRace(int level, bool autopilot) {
+  HudRace(int level, bool autopilot, bool firstRace = false) {
     services.autopilot = autopilot;
     engine.registerScene("Race", [this](Scene& s) { buildRaceScene(s, services); });
     engine.registerScene("Menu", [](Scene&) {});
     engine.registerScene("Ending", [](Scene&) {});
     engine.prefs().setInt(keys::LevelNumber, level);
-    engine.prefs().setInt(keys::gameplaystart, 1);
+    engine.prefs().setInt(keys::gameplaystart, firstRace ? 0 : 1);
     engine.loadSceneNow("Race");
   }
   Scene& scene() { return *engine.scene(); }
@@ -54,14 +54,26 @@ TEST(RaceHud, SpeedAndNitroFollowTheDrivenVehicle) {
   const auto& vc = *r.player().get<VehicleController>();
   const int shown = std::stoi(r.text("HUD/SpeedPanel/SpeedText"));
   EXPECT_GT(shown, 10) << "the autopilot is under way";
-  EXPECT_NEAR(shown, vc.speedKmh(), 1.0f);
+  EXPECT_NEAR(shown, vc.groundSpeedKmh(), 1.0f);
   const float bar = r.widget<Gauge>("HUD/SpeedPanel/SpeedBar").fraction;
-  EXPECT_NEAR(bar, std::min(vc.speedKmh() / vc.tuning.maxSpeedKmh, 1.0f), 1e-4f);
+  EXPECT_NEAR(bar, std::min(vc.groundSpeedKmh() / vc.tuning.maxSpeedKmh, 1.0f), 1e-4f);
   EXPECT_GT(bar, 0.0f);
   const float nitro = r.widget<Gauge>("HUD/SpeedPanel/NitroBar").fraction;
   EXPECT_GE(nitro, 0.0f);
   EXPECT_LE(nitro, 1.0f);
   EXPECT_NEAR(nitro, vc.nitroReserve / vc.tuning.nitroReserveMax, 1e-4f);
+}
+
+// The first race holds behind its instruction card while the quad, set down on its start,
+// is still dropping onto its springs: standing there, it reads 0.
+TEST(RaceHud, TheSpeedometerReadsZeroWhileTheQuadStandsBehindTheInstructions) {
+  HudRace r(1, false, /*firstRace=*/true);
+  for (int i = 0; i < 120; ++i) r.engine.runFrame(1.0f / 60.0f);
+  ASSERT_TRUE(r.obj("InstructionPanel").activeInHierarchy());
+  const auto& vc = *r.player().get<VehicleController>();
+  EXPECT_GT(vc.speedKmh(), 3.0f) << "held mid-drop, the body still moves down";
+  EXPECT_EQ(r.text("HUD/SpeedPanel/SpeedText"), "0");
+  EXPECT_EQ(r.widget<Gauge>("HUD/SpeedPanel/SpeedBar").fraction, 0.0f);
 }
 
 struct MapCase {
