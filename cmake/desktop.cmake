@@ -58,6 +58,10 @@ add_custom_command(OUTPUT "${dr_changelog}"
 add_custom_target(dr_desktop_files ALL DEPENDS ${dr_icon_files} ${dr_man_page} "${dr_changelog}")
 
 install(TARGETS dustriders RUNTIME DESTINATION "${DR_INSTALL_BINDIR}")
+# The program loads its modules from lib/dustriders beside its own folder (src/engine/module.h).
+if(DR_MODULES)
+  install(TARGETS ${DR_MODULE_TARGETS} LIBRARY DESTINATION "lib/dustriders")
+endif()
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/assets/" DESTINATION "${CMAKE_INSTALL_DATADIR}/dustriders")
 install(FILES "${CMAKE_SOURCE_DIR}/data/${DR_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${CMAKE_BINARY_DIR}/${DR_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")

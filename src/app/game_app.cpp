@@ -14,6 +14,8 @@
 #include "app/version.h"
 #include "engine/assets.h"
 #include "engine/engine.h"
+#include "engine/frame_stats.h"
+#include "engine/frame_stats.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/ui.h"
@@ -25,10 +27,7 @@
 #include "state/fullscreen_setting.h"
 #include "state/keys.h"
 #include "state/scenes.h"
-#include "view/frame_stats.h"
-#include "view/game_icon.h"
-#include "view/message_box.h"
-#include "view/view.h"
+#include "view/window_module.h"
 
 namespace dr {
 namespace {
@@ -89,10 +88,18 @@ bool hasDisplay() {
   return (x && *x) || (w && *w);
 }
 
+// The view, linked in or loaded on first use; null, with the reason printed, when it is missing
+// or from another build.
+const ViewModule* viewModule() {
+  const ModuleLoad load = loadModule(dustriders_view_module, kViewModuleFile, kViewModuleEntry, kViewModuleAbi);
+  if (!load.table) std::fprintf(stderr, "dustriders: %s; reinstall the game, or run it with --headless\n", load.error.c_str());
+  return reinterpret_cast<const ViewModule*>(load.table);
+}
+
 // Input for a frame: the window's devices (or nothing, headless), then the script's holds.
 class AppHooks : public FrameHooks {
 public:
-  AppHooks(View* view, ScriptRunner* script, const Engine& engine) : view_(view), script_(script), engine_(engine) {}
+  AppHooks(GameWindow* view, ScriptRunner* script, const Engine& engine) : view_(view), script_(script), engine_(engine) {}
   void sampleInput(InputState& input) override {
     if (view_) view_->sampleInput(input);
     else input.clearKeys();
@@ -103,7 +110,7 @@ public:
   }
 
 private:
-  View* view_;
+  GameWindow* view_;
   ScriptRunner* script_;
   const Engine& engine_;
 };
@@ -129,7 +136,10 @@ int runGame(const std::vector<std::string>& args) {
     std::fprintf(stderr, "dustriders: %s\n", assets().failure().c_str());
     return 1;
   }
-  if (opt.exportIcon) return exportIcons(*opt.exportIcon) ? 0 : 1;
+  if (opt.exportIcon) {
+    const ViewModule* module = viewModule();
+    return module && module->exportIcons(*opt.exportIcon) ? 0 : 1;
+  }
   Log::setVerbose(opt.verbose);
   useBakedHeights(bakedHeights());
   useBakedNavMeshes(bakedNavMeshes());
@@ -163,13 +173,18 @@ int runGame(const std::vector<std::string>& args) {
     return 1;
   }
 
+  // The window's code is loaded before anything is written, so that a broken install changes
+  // nothing.
+  const ViewModule* viewCode = nullptr;
+  if (!headless && !(viewCode = viewModule())) return 1;
+
   installSignalHandlers();
   const std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
   const DataFolderLock folderLock = dataDir.empty() ? DataFolderLock{} : lockDataFolder(dataDir);
   if (folderLock.status() == DataFolderLock::Status::Busy) {
     std::fprintf(stderr, "dustriders: %s\n", folderLock.message().c_str());
     // Started from a desktop's menu, nobody reads the terminal.
-    if (!headless) showErrorBox(folderLock.message());
+    if (viewCode) viewCode->showErrorBox(folderLock.message());
     return 1;
   }
   StoreOpenResult store = dataDir.empty() ? StoreOpenResult{} : openStore(dataDir);
@@ -190,8 +205,8 @@ int runGame(const std::vector<std::string>& args) {
   keepFullscreenSetting(engine, opt.fullscreen);
   std::string firstScene = opt.race ? std::string(scenes::Race) : opt.scene;
 
-  std::unique_ptr<View> view;
-  if (!headless) {
+  std::unique_ptr<GameWindow> view;
+  if (viewCode) {
     ViewOptions vo;
     vo.width = opt.width;
     vo.height = opt.height;
@@ -200,7 +215,7 @@ int runGame(const std::vector<std::string>& args) {
       vo.screenshotPath = *opt.screenshot;
       vo.keepLastFrame = true;
     }
-    view = std::make_unique<View>(engine, vo);
+    view = viewCode->makeWindow(engine, vo);
     // A game nobody can see would run its menu for ever; the view has logged why.
     if (!view->open()) {
       std::fprintf(stderr, "dustriders: cannot open a window; run it with --headless to play without one\n");

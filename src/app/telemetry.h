@@ -18,7 +18,7 @@
 
 #include <glm/glm.hpp>
 
-#include "view/ui_layout.h"
+#include "engine/ui_layout.h"
 
 namespace dr {
 

@@ -1,5 +1,6 @@
 #pragma once
-// GET requests over libcurl, run on one worker thread so that a frame never waits on the network.
+// GET requests over libcurl (a module loaded with the first request, see http_transfers.h), run
+// on one worker thread so that a frame never waits on the network.
 // The main thread keeps the shared_ptr<HttpRequest> that get() returns and polls done() once a
 // frame; after done() is true the result fields never change again. Dropping the last reference
 // before then (the scene that asked has ended) aborts the transfer: the worker notices within a
@@ -27,6 +28,8 @@
 #include <vector>
 
 namespace dr {
+
+class HttpTransfers;
 
 struct HttpOptions {
   std::chrono::milliseconds connectTimeout{5000};
@@ -99,9 +102,8 @@ private:
   std::vector<std::shared_ptr<HttpRequest::State>> queue_;  // guarded by mutex_
   bool stopping_ = false;                                   // guarded by mutex_
   std::atomic<bool> aborting_{false};  // read by the transfer callbacks without the lock
-  void* multi_ = nullptr;              // CURLM*, used by the worker (and wakeup calls)
+  std::unique_ptr<HttpTransfers> transfers_;  // driven by the worker (woken from any thread)
   bool started_ = false;
-  bool globalReady_ = false;
   OnlineCheck online_;
   std::thread worker_;
 };

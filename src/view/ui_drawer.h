@@ -16,7 +16,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/ui.h"
-#include "view/ui_layout.h"
+#include "engine/ui_layout.h"
+#include "view/window_module.h"
 
 namespace dr {
 
@@ -39,11 +40,6 @@ inline constexpr ImU32 kDisabled = IM_COL32(72, 76, 88, 235);
 inline constexpr ImU32 kDisabledText = IM_COL32(158, 162, 176, 255);
 inline constexpr ImU32 kSand = IM_COL32(228, 200, 150, 255);
 }  // namespace palette
-
-// The platform's translation of a text the scene holds in English. `scratch` is the drawer's for
-// texts put together around a number; the result must stay valid until the next call and be
-// NUL-terminated (text fields' hints go to ImGui as C strings).
-using TextTranslator = std::function<std::string_view(std::string_view english, std::span<char> scratch)>;
 
 // Reference-pixel sizes of the type styles.
 float referenceFontSize(TextStyle style);

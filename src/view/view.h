@@ -15,46 +15,33 @@
 
 #include "engine/ad_overlay.h"
 #include "engine/engine.h"
+#include "engine/frame_stats.h"
 #include "view/audio_device.h"
-#include "view/frame_stats.h"
 #include "view/renderer.h"
 #include "view/ui_drawer.h"
+#include "view/window_module.h"
 
 namespace dr {
 
-struct ViewOptions {
-  int width = 1280, height = 720;  // the window's size; full screen follows Engine::fullscreen
-  std::string dataDir;         // F12 screenshots land here
-  std::string screenshotPath;  // when set, the last frame is saved here as the view closes
-  bool vsync = false;          // off: benchmarks measure the renderer, not the display
-  bool audio = true;
-  // Copies every frame aside so that readPixels and the screenshot at close can read it: a
-  // whole-window copy a frame, for tests and screenshots only.
-  bool keepLastFrame = false;
-};
-
-class View : public FrameHooks {
+class View : public GameWindow {
 public:
   View(Engine& engine, ViewOptions options);
   ~View() override;
   View(const View&) = delete;
   View& operator=(const View&) = delete;
 
-  // Opens the window, GL context, UI and audio. False, with the reason logged, when there is
-  // no display or GL 3.3; audio failing only makes the game silent.
-  bool open();
+  bool open() override;
   void close();
   bool isOpen() const { return window_ != nullptr; }
 
   // The ad networks' shared overlay: banners and the full-screen card are drawn from it.
   // (Closing goes through the caller's code, which links the overlay; the view only reads it.)
-  void setAdOverlay(AdOverlay* overlay) {
+  void setAdOverlay(AdOverlay* overlay) override {
     ui_.setAdOverlay(overlay, [overlay] {
       if (overlay) overlay->close();
     });
   }
-  // The platform's translation of what the UI draws (see UiDrawer::setTranslator).
-  void setTranslator(TextTranslator translator) { ui_.setTranslator(std::move(translator)); }
+  void setTranslator(TextTranslator translator) override { ui_.setTranslator(std::move(translator)); }
   void clearFrameStats() { stats_.clear(); }
 
   void sampleInput(InputState& input) override;
@@ -69,9 +56,8 @@ public:
   const FrameStats& frameStats() const { return stats_; }
   const RenderStats& renderStats() const { return renderer_.stats(); }
   glm::ivec2 drawableSize() const { return drawable_; }
-  // Window units (mouse coordinates), which the UI layout works in.
-  glm::ivec2 windowSize() const;
-  const UiLayout& uiLayout() const { return ui_.layout(); }
+  glm::ivec2 windowSize() const override;
+  const UiLayout& uiLayout() const override { return ui_.layout(); }
 
 private:
   void keepFrame();

@@ -18,7 +18,7 @@
 #include "menu/scene_fixture.h"
 #include "scenes/scene_registry.h"
 #include "view/ui_drawer.h"
-#include "view/ui_layout.h"
+#include "engine/ui_layout.h"
 
 namespace dr::test {
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/ui.h"
 #include "scenes/screens/screen_builder.h"
 #include "scenes/screens/screen_file.h"
-#include "view/ui_layout.h"
+#include "engine/ui_layout.h"
 
 namespace dr {
 namespace {

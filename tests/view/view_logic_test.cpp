@@ -8,13 +8,13 @@
 #include <set>
 #include <string_view>
 
-#include "view/frame_stats.h"
+#include "engine/frame_stats.h"
 #include "view/meshes.h"
 #include "view/quality.h"
 #include "view/render/point_lights.h"
 #include "view/sound_bank.h"
 #include "view/textures.h"
-#include "view/ui_layout.h"
+#include "engine/ui_layout.h"
 
 namespace dr {
 namespace {

@@ -1,4 +1,4 @@
-#include "view/ui_layout.h"
+#include "engine/ui_layout.h"
 
 #include <algorithm>
 

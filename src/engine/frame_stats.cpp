@@ -1,4 +1,4 @@
-#include "view/frame_stats.h"
+#include "engine/frame_stats.h"
 
 #include <fmt/format.h>
 
