@@ -36,9 +36,10 @@ struct ProcessResult {
 };
 
 // `env`: VAR=value words for the child's environment.
-ProcessResult run(const std::string& args, const std::string& env = "") {
+// `program`: another copy of the game than the build's.
+ProcessResult run(const std::string& args, const std::string& env = "", const std::string& program = DR_GAME_BINARY) {
   const fs::path errFile = fs::temp_directory_path() / ("dr_cli_err_" + std::to_string(::getpid()));
-  std::string cmd = env + " " + std::string(DR_GAME_BINARY) + " " + args + " 2>" + errFile.string();
+  std::string cmd = env + " " + program + " " + args + " 2>" + errFile.string();
   ProcessResult r{};
   FILE* p = ::popen(cmd.c_str(), "r");
   std::array<char, 4096> buf{};
@@ -184,6 +185,40 @@ TEST(CommandLine, ExportIconDrawsTheQuadAtEveryHicolorSize) {
     stbi_image_free(px);
   }
 }
+
+#ifdef DR_MODULES_LOADED
+// A copy of the game with its data but without its modules beside it, or with a file in the
+// window module's place that is none: what needs the window fails before it writes anything,
+// with one line saying which file and why; a headless race, which needs neither, runs.
+TEST(CommandLine, AMissingOrBrokenModuleStopsOnlyWhatNeedsItWithOneLine) {
+  for (const bool broken : {false, true}) {
+    SCOPED_TRACE(broken ? "a broken window module" : "no modules");
+    TempDir d;
+    fs::create_directories(d.path / "bin");
+    const fs::path program = d.path / "bin" / "dustriders";
+    fs::copy_file(DR_GAME_BINARY, program);
+    fs::create_directory_symlink(fs::path(DR_GAME_BINARY).parent_path() / "assets", d.path / "bin" / "assets");
+    if (broken) {
+      fs::create_directories(d.path / "lib" / "dustriders");
+      std::ofstream(d.path / "lib" / "dustriders" / "view.so") << "not a library\n";
+    }
+    const std::string data = (d.path / "data").string();
+    const char* why = broken ? "view.so cannot be loaded" : "view.so is missing";
+    for (const std::string args : {"--export-icon " + (d.path / "icons").string(), "--data-dir " + data + " --race 1"}) {
+      SCOPED_TRACE(args);
+      ProcessResult r = run(args, "DISPLAY=:0", program.string());
+      EXPECT_EQ(r.code, 1);
+      EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      EXPECT_FALSE(fs::exists(data));
+    }
+    ProcessResult race = run("--headless --offline --race 1 --autopilot --until-scene Ending --report --data-dir " + data,
+                             "", program.string());
+    EXPECT_EQ(race.code, 0) << race.err;
+    EXPECT_NE(race.out.find("\"level\": 1"), std::string::npos) << race.out;
+  }
+}
+#endif
 
 TEST(CommandLine, SetKeysPersistAcrossRunsAndDumpAsJson) {
   TempDir d;
