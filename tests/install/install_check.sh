@@ -34,6 +34,17 @@ report="$(cd "$scratch/elsewhere" && env -u DUSTRIDERS_DATA_DIR "$game" --headle
 python3 -c 'import json, sys; r = json.loads(sys.argv[1]); assert r["level"] == 1 and r["PlayerPosition"] >= 1, r' \
   "$report" || fail "no race report: $report"
 
+# A build with modules installs them in lib/dustriders, where the installed game loads the window
+# from (the icon is drawn by it), while a headless race loads neither it nor the HTTP module.
+if grep -q '^DR_MODULES:BOOL=ON$' "$build/CMakeCache.txt"; then
+  for m in view http; do [ -f "$prefix/lib/dustriders/$m.so" ] || fail "no $prefix/lib/dustriders/$m.so"; done
+  (cd "$scratch/elsewhere" && "$game" --export-icon "$scratch/icons") || fail "the installed game cannot draw its icon"
+  [ -s "$scratch/icons/hicolor/64x64/apps/$app.png" ] || fail "the installed game drew no icon"
+  loaded="$(cd "$scratch/elsewhere" && LD_DEBUG=files "$game" --headless --race 1 --autopilot --until-scene Ending \
+    --data-dir "$scratch/data" 2>&1 >/dev/null | grep -oE 'file=[^ ]+' | sort -u)"
+  if grep -E 'view\.so|http\.so|libSDL2|libepoxy|libcurl' <<<"$loaded"; then fail "a headless race loads the window or HTTP code"; fi
+fi
+
 # Without its data the game says where it looked, on one line, and exits 1.
 mv "$prefix/share/dustriders" "$scratch/moved"
 set +e
