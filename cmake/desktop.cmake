@@ -16,6 +16,13 @@ else()
   set(dr_default_bindir "${CMAKE_INSTALL_BINDIR}")
 endif()
 set(DR_INSTALL_BINDIR "${dr_default_bindir}" CACHE STRING "Where the dustriders program is installed, under the prefix")
+# Its modules go where it looks for them (src/engine/module.h): beside /usr/games, where Debian
+# keeps games' private libraries; elsewhere lib/dustriders.
+if(DR_INSTALL_BINDIR STREQUAL "games")
+  set(DR_INSTALL_MODULEDIR "lib/games/dustriders")
+else()
+  set(DR_INSTALL_MODULEDIR "lib/dustriders")
+endif()
 # The program finds its data as ../share/dustriders from its own folder (src/engine/assets.h).
 if(NOT DR_INSTALL_BINDIR MATCHES "^[^/]+$" OR NOT CMAKE_INSTALL_DATADIR STREQUAL "share")
   message(FATAL_ERROR "dustriders finds its data as ../share/dustriders beside its own folder: "
@@ -58,9 +65,8 @@ add_custom_command(OUTPUT "${dr_changelog}"
 add_custom_target(dr_desktop_files ALL DEPENDS ${dr_icon_files} ${dr_man_page} "${dr_changelog}")
 
 install(TARGETS dustriders RUNTIME DESTINATION "${DR_INSTALL_BINDIR}")
-# The program loads its modules from lib/dustriders beside its own folder (src/engine/module.h).
 if(DR_MODULES)
-  install(TARGETS ${DR_MODULE_TARGETS} LIBRARY DESTINATION "lib/dustriders")
+  install(TARGETS ${DR_MODULE_TARGETS} LIBRARY DESTINATION "${DR_INSTALL_MODULEDIR}")
 endif()
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/assets/" DESTINATION "${CMAKE_INSTALL_DATADIR}/dustriders")
 install(FILES "${CMAKE_SOURCE_DIR}/data/${DR_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")

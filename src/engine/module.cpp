@@ -36,6 +36,7 @@ ModuleLoad loadModule(ModuleEntry linked, const fs::path& executable, const char
 #else
   const fs::path bin = executable.parent_path();
   const std::vector<fs::path> places{(bin / ".." / "lib" / "dustriders" / file).lexically_normal(),
+                                     (bin / ".." / "lib" / "games" / "dustriders" / file).lexically_normal(),
                                      (bin / file).lexically_normal()};
   for (const fs::path& p : places) {
     std::error_code ec;
@@ -47,8 +48,9 @@ ModuleLoad loadModule(ModuleEntry linked, const fs::path& executable, const char
     if (!get) return {nullptr, "the module " + p.string() + " has no entry point " + entry};
     return checked(get(), p.string(), abi);
   }
-  return {nullptr, "the module " + std::string(file) + " is missing: looked in " + places[0].string() + ", " +
-                       places[1].string()};
+  std::string tried;
+  for (const fs::path& p : places) tried += (tried.empty() ? "" : ", ") + p.string();
+  return {nullptr, "the module " + std::string(file) + " is missing: looked in " + tried};
 #endif
 }
 

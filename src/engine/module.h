@@ -6,8 +6,9 @@
 // module in (the static build, the browser's, the tests) has that entry point and calls it.
 //
 // A module is looked for, as the assets are, only beside the running program: lib/dustriders/
-// beside its folder (an install: games/ or bin/ next to lib/), then its own folder (a build
-// tree). Never the library path or the working folder: a module is code the game runs.
+// beside its folder (an install: bin/ next to lib/), lib/games/dustriders/ (where Debian keeps
+// games' private libraries, beside /usr/games), then the program's own folder (a build tree).
+// Never the library path or the working folder: a module is code the game runs.
 #include <filesystem>
 #include <string>
 

@@ -44,7 +44,9 @@ TEST_F(ModuleLoadTest, FoundBesideTheProgramOrInItsLibraryFolderAndCheckedForIts
     const char* errorPart;   // null: the module loads
   };
   const Case cases[] = {
-      {"an install (games/ beside lib/)", "fitting.so", "usr/lib/dustriders/m.so", "usr/games/dustriders", nullptr},
+      {"an install (bin/ beside lib/)", "fitting.so", "opt/lib/dustriders/m.so", "opt/bin/dustriders", nullptr},
+      {"a Debian install (games/ beside lib/games/)", "fitting.so", "usr/lib/games/dustriders/m.so",
+       "usr/games/dustriders", nullptr},
       {"a build tree (beside the program)", "fitting.so", "build/m.so", "build/dustriders", nullptr},
       {"missing", nullptr, "", "opt/bin/dustriders", "is missing: looked in"},
       {"another build", "stale.so", "opt/lib/dustriders/m.so", "opt/bin/dustriders", "is from another build (0.0.0 old"},
