@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <map>
 #include <utility>
 
 #include "engine/assets.h"
@@ -170,16 +171,32 @@ ScreenDef parseScreen(const std::string& text, const std::string& sourceName) {
   return ScreenDef{sourceName, readWidgets(n["widgets"])};
 }
 
-ScreenDef loadScreen(std::string_view name) {
-  const std::string path = screenFolder() + "/" + std::string(name) + ".json";
-  return parseScreen(readDataFile(path), path);
+namespace {
+
+// Every screen file the game ships, parsed once: they are the install's, and a race or a menu
+// built again reads the same ones.
+const std::map<std::string, ScreenDef, std::less<>>& shippedScreens() {
+  static const std::map<std::string, ScreenDef, std::less<>> screens = [] {
+    std::map<std::string, ScreenDef, std::less<>> all;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(screenFolder(), ec))
+      if (entry.path().extension() == ".json")
+        all.emplace(entry.path().stem().string(), parseScreen(readDataFile(entry.path().string()), entry.path().string()));
+    if (ec) throw DataFileError(screenFolder() + ": cannot be read: " + ec.message());
+    return all;
+  }();
+  return screens;
 }
 
-void checkScreenFiles() {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(screenFolder(), ec))
-    if (entry.path().extension() == ".json") loadScreen(entry.path().stem().string());
-  if (ec) throw DataFileError(screenFolder() + ": cannot be read: " + ec.message());
+}  // namespace
+
+const ScreenDef& loadScreen(std::string_view name) {
+  const auto& all = shippedScreens();
+  const auto it = all.find(name);
+  if (it == all.end()) throw DataFileError(screenFolder() + "/" + std::string(name) + ".json: no such screen file");
+  return it->second;
 }
+
+void checkScreenFiles() { shippedScreens(); }
 
 }  // namespace dr

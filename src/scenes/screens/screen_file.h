@@ -54,9 +54,10 @@ struct ScreenDef {
 
 // Throws DataFileError naming `sourceName`, the path in the file and the fault.
 ScreenDef parseScreen(const std::string& text, const std::string& sourceName);
-// The screen file `name` from the game's assets.
-ScreenDef loadScreen(std::string_view name);
-// Parses every screen file the game ships, so that a broken one stops the game at start.
+// The screen file `name` from the game's assets. Every shipped screen is read and parsed once,
+// at the first ask, so a broken one stops the game then.
+const ScreenDef& loadScreen(std::string_view name);
+// Reads every screen file the game ships, so that a broken one stops the game at start.
 void checkScreenFiles();
 
 }  // namespace dr
