@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/render.h"
+#include "engine/ui_layout.h"
 #include "menu/scene_fixture.h"
 #include "view/render/frame_view.h"
-#include "view/ui_layout.h"
 
 namespace dr::test {
 namespace {
