@@ -189,7 +189,8 @@ TEST(CommandLine, ExportIconDrawsTheQuadAtEveryHicolorSize) {
 #ifdef DR_MODULES_LOADED
 // A copy of the game with its data but without its modules beside it, or with a file in the
 // window module's place that is none: what needs the window fails before it writes anything,
-// with one line saying which file and why; a headless race, which needs neither, runs.
+// with one line saying which file and why; a headless race, which needs neither, runs; a
+// request without the HTTP module fails as an unreachable network does.
 TEST(CommandLine, AMissingOrBrokenModuleStopsOnlyWhatNeedsItWithOneLine) {
   for (const bool broken : {false, true}) {
     SCOPED_TRACE(broken ? "a broken window module" : "no modules");
@@ -216,6 +217,12 @@ TEST(CommandLine, AMissingOrBrokenModuleStopsOnlyWhatNeedsItWithOneLine) {
                              "", program.string());
     EXPECT_EQ(race.code, 0) << race.err;
     EXPECT_NE(race.out.find("\"level\": 1"), std::string::npos) << race.out;
+    if (broken) continue;
+    // Without the HTTP module the menu's promotion fetch is given up, said once, and the menu runs on.
+    ProcessResult menu = run("--headless --dt 0.00001 --scene Menu --set onlyone=int:2 --promo-url http://127.0.0.1:9/p.json "
+                             "--seconds 2 --data-dir " + data, "", program.string());
+    EXPECT_EQ(menu.code, 0) << menu.err;
+    EXPECT_NE(menu.err.find("HTTP: the module http.so is missing"), std::string::npos) << menu.err;
   }
 }
 #endif
