@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/balance.h"
+#include "app/browser_loop.h"
 #include "app/options.h"
 #include "app/race_report.h"
 #include "app/script.h"
@@ -83,6 +84,9 @@ void listObjects(const Scene& scene) {
 }
 
 bool hasDisplay() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (w && *w);
@@ -265,7 +269,9 @@ int runGame(const std::vector<std::string>& args) {
   const auto wallStart = std::chrono::steady_clock::now();
   auto last = wallStart;
   uint64_t loadsSeen = engine.sceneLoads();
-  while (!engine.quitRequested() && !gStopSignal) {
+  // One pass of the frame loop; false once the run is over.
+  auto frame = [&]() -> bool {
+    if (engine.quitRequested() || gStopSignal) return false;
     auto now = std::chrono::steady_clock::now();
     float realDt = headless ? opt.dtS : std::chrono::duration<float>(now - last).count();
     last = now;
@@ -278,26 +284,37 @@ int runGame(const std::vector<std::string>& args) {
     auto after = std::chrono::steady_clock::now();
     stats.record(headless ? std::chrono::duration<float>(after - now).count() : realDt);
 
-    if (opt.frames && engine.frameCount() >= *opt.frames) break;
-    if (opt.seconds && engine.unscaledSeconds() >= *opt.seconds) break;
+    if (opt.frames && engine.frameCount() >= *opt.frames) return false;
+    if (opt.seconds && engine.unscaledSeconds() >= *opt.seconds) return false;
     if (engine.sceneLoads() != loadsSeen) {
       loadsSeen = engine.sceneLoads();
-      if (opt.untilScene && engine.sceneName() == *opt.untilScene) break;
+      if (opt.untilScene && engine.sceneName() == *opt.untilScene) return false;
     }
+    return true;
+  };
+  auto finish = [&]() -> int {
+    if (opt.progress) recorder.endProgress();
+    if (gStopSignal) Log::info("stopped by signal {}; the saved game is written", static_cast<int>(gStopSignal));
+
+    // The view saves the last frame as it closes.
+    view.reset();
+    engine.flushStore();
+    const double wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    if (opt.report) std::printf("%s\n", recorder.reportJson(wallS).c_str());
+    if (opt.bench) std::printf("%s\n", stats.json().c_str());
+    if (opt.dumpPrefs) dumpPrefs(engine.prefs());
+    engine.setHooks(nullptr);
+    return script.failures() > 0 ? 1 : 0;
+  };
+#ifdef __EMSCRIPTEN__
+  // The browser calls each frame; this never returns, and what the loop uses stays in place.
+  runBrowserLoop(frame, finish);
+#else
+  while (frame()) {
   }
-  if (opt.progress) recorder.endProgress();
-  if (gStopSignal) Log::info("stopped by signal {}; the saved game is written", static_cast<int>(gStopSignal));
-
-  // The view saves the last frame as it closes.
-  view.reset();
-  engine.flushStore();
-  const double wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-
-  if (opt.report) std::printf("%s\n", recorder.reportJson(wallS).c_str());
-  if (opt.bench) std::printf("%s\n", stats.json().c_str());
-  if (opt.dumpPrefs) dumpPrefs(engine.prefs());
-  engine.setHooks(nullptr);
-  return script.failures() > 0 ? 1 : 0;
+  return finish();
+#endif
 }
 
 }  // namespace dr

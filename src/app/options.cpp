@@ -6,19 +6,24 @@
 
 #include "engine/engine.h"
 #include "engine/input.h"
+#include "engine/number_text.h"
 #include "state/level_table.h"
 
 namespace dr {
 namespace {
 
 template <class T> std::optional<T> parseNumber(const std::string& s) {
-  T v{};
-  const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, v);
-  if (ec != std::errc() || p != end || s.empty()) return std::nullopt;
-  if constexpr (std::is_floating_point_v<T>)
-    if (!std::isfinite(v)) return std::nullopt;
-  return v;
+  if constexpr (std::is_floating_point_v<T>) {
+    const std::optional<double> v = parseFinite(s);
+    if (!v || !std::isfinite(static_cast<T>(*v))) return std::nullopt;
+    return static_cast<T>(*v);
+  } else {
+    T v{};
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, v);
+    if (ec != std::errc() || p != end || s.empty()) return std::nullopt;
+    return v;
+  }
 }
 
 bool validKey(const std::string& k) {

@@ -9,14 +9,14 @@
 #include <sstream>
 
 #include "engine/log.h"
+#include "engine/number_text.h"
 
 namespace dr {
 namespace {
 
 std::optional<double> seconds(const std::string& s) {
-  double v = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v) || v < 0) return std::nullopt;
+  const std::optional<double> v = parseFinite(s);
+  if (!v || *v < 0) return std::nullopt;
   return v;
 }
 

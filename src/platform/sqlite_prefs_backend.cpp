@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "engine/log.h"
+#include "platform/web/libc_gaps.h"
 
 namespace dr {
 namespace {

@@ -17,6 +17,7 @@
 
 #include "engine/log.h"
 #include "platform/sqlite_prefs_backend.h"
+#include "platform/web/libc_gaps.h"
 
 namespace dr {
 namespace {

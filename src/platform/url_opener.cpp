@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/log.h"
+#include "platform/web/libc_gaps.h"
 
 namespace dr {
 namespace {

@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene.h"
+#include "view/prepare_launch.h"
 
 namespace dr {
 namespace {
@@ -26,7 +27,7 @@ Mix_Chunk* wrap(const SoundClip& c) {
 
 void AudioDevice::prepare() {
   if (open_ || synthesised_.valid()) return;
-  synthesised_ = std::async(std::launch::async, [this] { bank_.synthesise(); });
+  synthesised_ = std::async(kPrepareLaunch, [this] { bank_.synthesise(); });
 }
 
 bool AudioDevice::open() {

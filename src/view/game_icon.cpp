@@ -1,6 +1,5 @@
 #include "view/game_icon.h"
 
-#include <epoxy/gl.h>
 #include <glm/gtc/quaternion.hpp>
 #include <stb_image_write.h>
 
@@ -144,12 +143,10 @@ bool exportIcons(const std::string& dir) {
     Log::error("icon: no offscreen video: {}", SDL_GetError());
     return false;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  requestGlContext(kGlDialect);
   SDL_Window* window = SDL_CreateWindow("Dust Riders icon", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
-  bool ok = gl != nullptr && epoxy_gl_version() >= 33;
+  bool ok = gl != nullptr && glContextUsable(kGlDialect);
   if (!ok) Log::error("icon: no OpenGL 3.3 core context: {}", SDL_GetError());
   {
     Engine engine;

@@ -1,6 +1,5 @@
 #include "view/view.h"
 
-#include <epoxy/gl.h>
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -17,6 +16,7 @@
 #include "engine/log.h"
 #include "view/device_mapping.h"
 #include "view/game_icon.h"
+#include "view/render/gl_dialect.h"
 
 namespace dr {
 namespace {
@@ -93,9 +93,7 @@ bool View::open() {
     Log::error("view: cannot open a window: {} (no display? set DISPLAY, or run headless)", SDL_GetError());
     return false;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  requestGlContext(kGlDialect);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene has its own depth; the window only shows it
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
@@ -111,13 +109,13 @@ bool View::open() {
   }
   gl_ = SDL_GL_CreateContext(window_);
   if (!gl_) {
-    Log::error("view: no OpenGL 3.3 core context: {}", SDL_GetError());
+    Log::error("view: no {} context: {}", kGlDialect == GlDialect::Es30 ? "WebGL2 (OpenGL ES 3.0)" : "OpenGL 3.3 core", SDL_GetError());
     close();
     return false;
   }
   SDL_GL_MakeCurrent(window_, gl_);
-  if (epoxy_gl_version() < 33) {
-    Log::error("view: OpenGL {}.{} found, 3.3 needed", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+  if (!glContextUsable(kGlDialect)) {
+    Log::error("view: OpenGL {} found, 3.3 needed", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     close();
     return false;
   }
@@ -131,7 +129,7 @@ bool View::open() {
   ImGui::GetIO().LogFilename = nullptr;
   styleImGui();
   ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
-  ImGui_ImplOpenGL3_Init("#version 330 core");
+  ImGui_ImplOpenGL3_Init(imguiGlslVersion(kGlDialect));
   imgui_ = true;
   loadFonts();
 

@@ -1,6 +1,25 @@
 #include "view/render/gl_dialect.h"
 
+#include <SDL_video.h>
+
 namespace dr {
+
+void requestGlContext(GlDialect d) {
+  const bool es = d == GlDialect::Es30;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+}
+
+bool glContextUsable(GlDialect d) {
+#ifndef DR_GLES
+  if (d == GlDialect::Core33) return epoxy_gl_version() >= 33;
+#endif
+  (void)d;
+  return true;
+}
+
+const char* imguiGlslVersion(GlDialect d) { return d == GlDialect::Es30 ? "#version 300 es" : "#version 330 core"; }
 
 std::string_view shaderHeader(GlDialect d) {
   if (d == GlDialect::Es30)

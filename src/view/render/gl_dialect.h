@@ -3,7 +3,11 @@
 // core: the shaders' first lines, and each missing call with the form it takes there. Every
 // renderer file gets GL through this header; a build for ES defines DR_GLES and opens an ES
 // context, and nothing else in the renderer changes.
+#ifdef DR_GLES
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <string_view>
 
@@ -16,6 +20,13 @@ inline constexpr GlDialect kGlDialect = GlDialect::Es30;
 #else
 inline constexpr GlDialect kGlDialect = GlDialect::Core33;
 #endif
+
+// Asks SDL for this dialect's context; call before the window is made.
+void requestGlContext(GlDialect d);
+// The context made current holds the dialect's version (on ES, SDL made it or failed).
+bool glContextUsable(GlDialect d);
+// The version line ImGui's OpenGL backend starts its shaders with.
+const char* imguiGlslVersion(GlDialect d);
 
 // The version line, and on ES the precisions it has no default for, ahead of every shader.
 std::string_view shaderHeader(GlDialect d);

@@ -1,11 +1,13 @@
 #include "view/render/texture_cache.h"
 
+#include "view/prepare_launch.h"
+
 namespace dr {
 
 void TextureCache::prepare() {
   if (!pending_.empty()) return;
   for (auto name : textureNames())
-    pending_.push_back(std::async(std::launch::async, [name] { return mipChain(generateTexture(name)); }));
+    pending_.push_back(std::async(kPrepareLaunch, [name] { return mipChain(generateTexture(name)); }));
 }
 
 void TextureCache::init() {
