@@ -7,7 +7,9 @@ if(NOT DR_HOST_TOOLS OR NOT EXISTS "${DR_HOST_TOOLS}/dustriders")
                       "pass -DDR_HOST_TOOLS=<its folder> (scripts/web does)")
 endif()
 
-set(dr_web_exceptions -fwasm-exceptions)
+# Exceptions the JavaScript way: the browser loop leaves main() by a throw that, so, runs none of
+# its callers' destructors (see src/app/browser_loop.cpp).
+set(dr_web_exceptions -fexceptions)
 foreach(t dr_engine dr_physics dr_vehicle dr_platform dr_game dr_view dr_baked dr_app dustriders)
   target_compile_options(${t} PRIVATE ${dr_web_exceptions})
 endforeach()
@@ -21,12 +23,16 @@ set(dr_pre_js_flags)
 foreach(f IN LISTS dr_pre_js)
   list(APPEND dr_pre_js_flags "SHELL:--pre-js ${f}")
 endforeach()
+# What SDL's audio and its EM_ASM code call in the page's runtime (a file: the names start with $).
+set(dr_runtime_funcs "${CMAKE_BINARY_DIR}/runtime_funcs.json")
+file(WRITE "${dr_runtime_funcs}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 target_link_options(dustriders PRIVATE
   ${dr_web_exceptions}
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=256MB -sTOTAL_STACK=8MB
   -sENVIRONMENT=web -sFETCH=1 -lidbfs.js
-  -sEXPORTED_RUNTIME_METHODS=FS
+  -sEXPORTED_RUNTIME_METHODS=FS --profiling-funcs
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${dr_runtime_funcs}"
   ${dr_pre_js_flags}
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${dr_font_dir}/DejaVuSans.ttf@${dr_font_dir}/DejaVuSans.ttf"

@@ -2,17 +2,14 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/stack.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
 namespace dr {
 namespace {
-
-// Tells the page the game is showing (it takes its loading screen away).
-EM_JS(void, tellPageFirstFrame, (), {
-  if (Module["drFirstFrame"]) Module["drFirstFrame"]();
-});
 
 struct BrowserLoop {
   std::function<bool()> frame;
@@ -20,25 +17,48 @@ struct BrowserLoop {
   bool shown = false;
 };
 
-void onBrowserFrame(void* arg) {
-  auto* loop = static_cast<BrowserLoop*>(arg);
+// Leaving main() for the browser's event loop throws through the callers' frames, and each
+// JavaScript trampoline on the way gives its stack back: the frames would then run over the
+// caller's locals. So each frame runs on the stack as it was when the loop started, below them.
+EM_JS(void, startFrames, (BrowserLoop* loop, uintptr_t gameStack), {
+  function tick() {
+    var outer = stackSave();
+    stackRestore(gameStack);
+    var more = 0;
+    try {
+      more = _drBrowserFrame(loop);
+    } finally {
+      stackRestore(outer);
+    }
+    if (more) requestAnimationFrame(tick);
+  }
+  requestAnimationFrame(tick);
+});
+
+// Tells the page the game is showing (it takes its loading screen away).
+EM_JS(void, tellPageFirstFrame, (), {
+  if (Module["drFirstFrame"]) Module["drFirstFrame"]();
+});
+
+}  // namespace
+
+// One browser frame; 0 once the run is over.
+extern "C" EMSCRIPTEN_KEEPALIVE int drBrowserFrame(BrowserLoop* loop) {
   if (loop->frame()) {
     if (!loop->shown) tellPageFirstFrame();
     loop->shown = true;
-    return;
+    return 1;
   }
-  emscripten_cancel_main_loop();
   const int code = loop->finish();
   delete loop;
   std::exit(code);
 }
 
-}  // namespace
-
 void runBrowserLoop(std::function<bool()> frame, std::function<int()> finish) {
   auto* loop = new BrowserLoop{std::move(frame), std::move(finish)};
-  // 0 frames per second: the browser's own rate. `true`: this call does not return.
-  emscripten_set_main_loop_arg(onBrowserFrame, loop, 0, true);
+  startFrames(loop, emscripten_stack_get_current());
+  // Back to the browser, the caller's frames left as they are (not unwound).
+  emscripten_exit_with_live_runtime();
   std::abort();  // not reached
 }
 

@@ -5,8 +5,9 @@
 
 namespace dr {
 
-// Calls `frame` once per browser frame until it returns false, then `finish` once. Never returns:
-// the caller's stack is left in place (not unwound), so what `frame` refers to there stays valid.
+// Calls `frame` once per browser frame until it returns false, then `finish` once, and exits with
+// its code. Never returns: the caller's stack is left in place, its destructors not run, so what
+// `frame` refers to there stays valid.
 [[noreturn]] void runBrowserLoop(std::function<bool()> frame, std::function<int()> finish);
 
 }  // namespace dr
