@@ -31,7 +31,7 @@ target_link_options(dustriders PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=256MB -sTOTAL_STACK=8MB
   -sENVIRONMENT=web -sFETCH=1 -lidbfs.js
-  -sEXPORTED_RUNTIME_METHODS=FS --profiling-funcs
+  -sEXPORTED_RUNTIME_METHODS=FS
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${dr_runtime_funcs}"
   ${dr_pre_js_flags}
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
