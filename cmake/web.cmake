@@ -2,7 +2,7 @@
 # manifest and the icon the game draws of itself. The assets and DejaVu (the desktop's
 # fonts-dejavu-core) are packed into dustriders.data at the paths the game looks for them.
 set(DR_APP_ID "io.github.dustriders.DustRiders")
-if(NOT DR_HOST_TOOLS OR NOT EXISTS "${DR_HOST_TOOLS}/dustriders")
+if(NOT DR_HOST_TOOLS OR NOT EXISTS "${DR_HOST_TOOLS}/dustriders" OR NOT EXISTS "${DR_HOST_TOOLS}/dr_bake")
   message(FATAL_ERROR "The browser build bakes the worlds and draws the icon with a native build: "
                       "pass -DDR_HOST_TOOLS=<its folder> (scripts/web does)")
 endif()
