@@ -29,7 +29,7 @@ file(WRITE "${dr_runtime_funcs}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n"
 target_link_options(dustriders PRIVATE
   ${dr_web_exceptions}
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=256MB -sTOTAL_STACK=8MB
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=96MB -sTOTAL_STACK=8MB
   -sENVIRONMENT=web -sFETCH=1 -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=FS
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${dr_runtime_funcs}"
