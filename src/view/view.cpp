@@ -387,8 +387,12 @@ void View::present(Scene& scene) {
 
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  // The backend takes the time between two frames from the performance counter, which can read
+  // the same value twice (a browser's coarse or frozen clock); ImGui refuses a zero step.
+  ImGuiIO& io = ImGui::GetIO();
+  io.DeltaTime = std::max(io.DeltaTime, 1e-4f);
   ImGui::NewFrame();
-  ImVec2 display = ImGui::GetIO().DisplaySize;
+  ImVec2 display = io.DisplaySize;
   ui_.draw(scene, {display.x, display.y}, pointers_);
   ImGui::Render();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
