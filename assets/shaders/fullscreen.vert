@@ -1,8 +1,19 @@
 // One triangle over the whole screen, for the sky and the post pass.
 out vec2 vNdc;
+#ifdef SKY
+// The view ray through a point of the screen is an affine function of the point, so the
+// triangle's corners carry it and the rasteriser interpolates it exactly: no matrix per pixel.
+uniform mat4 uInvViewProj;
+out vec3 vRay;
+#endif
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
   vNdc = p;
+#ifdef SKY
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
+  vRay = far.xyz / far.w - near.xyz / near.w;
+#endif
   // At the far plane: drawn after the scene, only the pixels nothing covers are shaded.
   gl_Position = vec4(p, 1.0, 1.0);
 }

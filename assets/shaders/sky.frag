@@ -1,6 +1,5 @@
 // Full-screen sky: gradient, sun and clouds by day; stars and moon by night (NIGHT).
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uFogColor;
@@ -16,9 +15,7 @@ uniform sampler2D uClouds;
 #endif
 
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec4 near = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+  vec3 dir = normalize(vRay);
   float h = dir.y;
   vec3 c = mix(uHorizon, uZenith, pow(clamp(h, 0.0, 1.0), 0.6));
   if (h < 0.0) c = mix(uHorizon, uFogColor, clamp(-h * 8.0, 0.0, 1.0));

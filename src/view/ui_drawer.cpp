@@ -276,8 +276,16 @@ void UiDrawer::drawButton(ImDrawList* dl, Button& btn, ImVec2 a, ImVec2 b, bool 
   float r = std::min(h * 0.3f, 18.0f * layout_.scale);
   float lip = std::max(2.0f, 5.0f * layout_.scale);
   float press = down ? lip * 0.6f : 0.0f;
-  dl->AddRectFilled(ImVec2(a.x, a.y + lip), ImVec2(b.x, b.y), scaleRgb(base, 0.55f), r);
-  dl->AddRectFilled(ImVec2(a.x, a.y + press), ImVec2(b.x, b.y - lip + press), face, r);
+  // Under an opaque face only the strip below the face's straight sides shows: the lip is
+  // filled there alone, as a software rasteriser pays for every blended pixel of the HUD.
+  const float faceBottom = b.y - lip + press;
+  const bool strip = (face & IM_COL32_A_MASK) == IM_COL32_A_MASK && faceBottom - r - 1.0f >= a.y + lip + r;
+  if (strip)
+    dl->AddRectFilled(ImVec2(a.x, faceBottom - r - 1.0f), ImVec2(b.x, b.y), scaleRgb(base, 0.55f), r,
+                      ImDrawFlags_RoundCornersBottom);
+  else
+    dl->AddRectFilled(ImVec2(a.x, a.y + lip), ImVec2(b.x, b.y), scaleRgb(base, 0.55f), r);
+  dl->AddRectFilled(ImVec2(a.x, a.y + press), ImVec2(b.x, faceBottom), face, r);
   ImVec2 fa(a.x, a.y + press), fb(b.x, b.y - lip + press);
   ImU32 textCol = usable ? palette::kText : palette::kDisabledText;
   ImU32 iconCol = textCol;

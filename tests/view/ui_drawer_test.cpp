@@ -129,5 +129,70 @@ TEST_F(DrawerPointer, TheKnobStaysInsideTheSliderAtBothEnds) {
   }
 }
 
+
+// A button's dark lip shows below its face. Under an opaque face the lip is filled only where it
+// shows; under a see-through one (a closed button) it stays whole, as the face lets it through.
+// Either way no point of the button is left unfilled.
+TEST_F(DrawerPointer, AButtonsLipFillsBelowItsFaceAndUnderAFaceItShowsThrough) {
+  struct Case {
+    bool interactable;
+    bool lipUnderFace;
+  };
+  for (const Case c : {Case{true, false}, Case{false, true}}) {
+    engine.registerScene("S", [&](Scene& s) {
+      SceneObject& table = s.create("Table");
+      table.add<Canvas>();
+      Button& b = button(s, "Go", &table);
+      b.label.clear();
+      b.interactable = c.interactable;
+    });
+    engine.loadSceneNow("S");
+    frame({0.0f, 0.0f}, false);
+    // The fills, in drawing order, by colour: the face is the last one drawn.
+    struct Tri {
+      ImVec2 p[3];
+      ImU32 col;
+    };
+    std::vector<Tri> tris;
+    const ImDrawData* dd = ImGui::GetDrawData();
+    for (int l = 0; l < dd->CmdListsCount; ++l) {
+      const ImDrawList& list = *dd->CmdLists[l];
+      for (int i = 0; i + 2 < list.IdxBuffer.Size; i += 3) {
+        Tri t{};
+        for (int k = 0; k < 3; ++k) t.p[k] = list.VtxBuffer[list.IdxBuffer[i + k]].pos;
+        t.col = list.VtxBuffer[list.IdxBuffer[i]].col;
+        if ((t.col & IM_COL32_A_MASK) != 0) tris.push_back(t);  // not the anti-aliasing fringe
+      }
+    }
+    ASSERT_FALSE(tris.empty());
+    const ImU32 face = tris.back().col;
+    float faceBottom = 0.0f;
+    for (const Tri& t : tris)
+      if (t.col == face)
+        for (const ImVec2& v : t.p) faceBottom = std::max(faceBottom, v.y);
+    auto covers = [](const Tri& t, ImVec2 q) {
+      auto side = [&](ImVec2 a, ImVec2 b) { return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x); };
+      float d0 = side(t.p[0], t.p[1]), d1 = side(t.p[1], t.p[2]), d2 = side(t.p[2], t.p[0]);
+      return (d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0);
+    };
+    // Points of the 200x80 button at (100, 100), clear of its rounded corners and edges.
+    for (float y = 104.0f; y <= 176.0f; y += 2.0f)
+      for (float x = 130.0f; x <= 270.0f; x += 5.0f) {
+        bool filled = false, lip = false;
+        for (const Tri& t : tris)
+          if (covers(t, {x, y})) {
+            filled = true;
+            lip = lip || t.col != face;
+          }
+        EXPECT_TRUE(filled) << "a gap at " << x << "," << y << " interactable " << c.interactable;
+        if (y > faceBottom + 1.0f) {
+          EXPECT_TRUE(lip) << "no lip at " << x << "," << y;
+        } else if (y > 110.0f && y < 130.0f) {  // well inside the face, below the lip's top edge
+          EXPECT_EQ(lip, c.lipUnderFace) << "under the face at " << x << "," << y;
+        }
+      }
+  }
+}
+
 }  // namespace
 }  // namespace dr

@@ -156,6 +156,41 @@ TEST_F(ViewOnDisplay, StaticPropsStayDrawnWhenOneIsSwitchedOff) {
   }
 }
 
+// The sky is drawn along each pixel's own view ray: under a camera tilted up and rolled, the
+// horizon (a green sky above, a red fog below) runs where the camera's geometry puts it.
+TEST_F(ViewOnDisplay, TheSkysHorizonIsWhereTheCameraSeesIt) {
+  static const SkyMaterial sky{"SkyboxNight", true, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
+  const glm::quat tilt = glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 0, 1)) *
+                         glm::angleAxis(glm::radians(-12.0f), glm::vec3(1, 0, 0));
+  open([&](Scene& s) {
+         s.renderSettings.skybox = &sky;
+         SceneObject& cam = s.create("Camera");
+         cam.add<Camera>();
+         cam.setRotation(tilt);
+       },
+       320, 180);
+  const glm::ivec2 size{320, 180};
+  SceneRenderer r;
+  ASSERT_TRUE(r.init());
+  const std::vector<uint8_t> rgba = drawOffscreen(r, *engine.scene(), 4, size);
+  const glm::vec3 f = tilt * glm::vec3(0, 0, 1), up = tilt * glm::vec3(0, 1, 0);
+  const glm::vec3 right = glm::normalize(glm::cross(f, up)), u = glm::cross(right, f);
+  const float t = std::tan(glm::radians(60.0f) * 0.5f), aspect = 320.0f / 180.0f;
+  int below = 0, above = 0, wrong = 0;
+  for (int y = 0; y < size.y; y += 3)
+    for (int x = 0; x < size.x; x += 3) {
+      const glm::vec2 ndc = (glm::vec2(x, y) + 0.5f) / glm::vec2(size) * 2.0f - 1.0f;  // rows run bottom-up
+      const float h = glm::normalize(f + ndc.x * t * aspect * right + ndc.y * t * u).y;
+      const uint8_t* p = &rgba[(static_cast<std::size_t>(y) * size.x + x) * 4];
+      const bool fog = p[0] > p[1] + 60 && p[0] > p[2] + 60;
+      if (h < -0.12f) ++below, wrong += !fog;
+      else if (h > 0.03f) ++above, wrong += fog;
+    }
+  EXPECT_GT(below, 300) << "the camera sees the ground's side of the horizon";
+  EXPECT_GT(above, 300);
+  EXPECT_EQ(wrong, 0) << "pixels on the wrong side of the horizon";
+}
+
 // The renderer's ES 3.0 / WebGL2 form (its shader header, one draw per range where ES has no
 // multi-draw) draws the same picture as the desktop form. Desktop GL compiles ES shaders where it
 // has ARB_ES3_compatibility.

@@ -10,7 +10,8 @@ namespace dr {
 bool SkyPass::init(const ShaderLibrary& shaders) {
   for (int n = 0; n < 2; ++n) {
     Program& p = programs_[n];
-    p.id = shaders.build("sky", {"fullscreen.vert"}, {"sky.frag"}, n == 1 ? "#define NIGHT 1\n" : "#define NIGHT 0\n");
+    const char* defines = n == 1 ? "#define SKY\n#define NIGHT 1\n" : "#define SKY\n#define NIGHT 0\n";
+    p.id = shaders.build("sky", {"fullscreen.vert"}, {"sky.frag"}, defines);
     if (!p.id) return false;
     auto loc = [&](const char* name) { return glGetUniformLocation(p.id, name); };
     p.invViewProj = loc("uInvViewProj");
