@@ -152,7 +152,7 @@ void Pause::update() {
   if (in.wasPressed(Key::Escape) && PauseSetting && PauseSetting->activeInHierarchy()) {
     closePausePanel();
     escapeResumed_ = true;
-  } else if ((in.isHeld(Key::Escape) && !escapeResumed_) || in.wentToBackground) {
+  } else if ((in.isHeld(Key::Escape) && !escapeResumed_) || (in.wentToBackground && pausesInBackground)) {
     openPausePanel();
   }
   if (!in.isHeld(Key::Escape)) escapeResumed_ = false;

@@ -49,6 +49,9 @@ public:
   AudioSource* backgrndMusic = nullptr;
   MobileControls* RMB = nullptr;
   SceneObject* InstructionPanel = nullptr;
+  // Off when the autopilot drives (demos, benchmarks): no player is away to be waited for, and a
+  // measured race must not turn into a paused one when another window takes the focus.
+  bool pausesInBackground = true;
   SceneObject* TransparentPanel = nullptr;
   SceneObject* CounterPanel = nullptr;
   SceneObject* Quad1 = nullptr;

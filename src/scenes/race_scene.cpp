@@ -382,6 +382,7 @@ void buildRaceScene(Scene& scene, const GameServices& services) {
   wireRoutes(world, truckObjects, opp, ui.get<TextLabel>("CarPosition"));
   wirePanels(ui, pause, chase);
   pause.RMB = &buildControls(scene, ui, truckControllers, services.autopilot);
+  pause.pausesInBackground = !services.autopilot;
 
   auto& music = scene.create("backgrndMusic").add<AudioSource>();
   music.clip = "race_music";

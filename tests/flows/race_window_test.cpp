@@ -22,6 +22,7 @@ class RaceWindow : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
+    services.autopilot = autopilot();
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     engine.registerScene("Race", [this](Scene& s) { buildRaceScene(s, services); });
     engine.registerScene("Menu", [](Scene&) {});
@@ -41,6 +42,7 @@ protected:
     engine.setHooks(nullptr);
     view.reset();
   }
+  virtual bool autopilot() const { return false; }
   SceneObject& pausePanel() { return *engine.scene()->find("PauseSetting"); }
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine.runFrame(kFrameS);
@@ -87,6 +89,23 @@ TEST_F(RaceWindow, LosingFocusOrBeingMinimisedOpensThePausePanel) {
     EXPECT_FALSE(pausePanel().activeInHierarchy());
     EXPECT_FLOAT_EQ(engine.timeScale, 1.0f);
   }
+}
+
+// A race the autopilot drives (a demo, a benchmark) has nobody to wait for: it runs on when
+// another window takes the focus, while Escape still pauses it.
+class AutopilotRaceWindow : public RaceWindow {
+protected:
+  bool autopilot() const override { return true; }
+};
+
+TEST_F(AutopilotRaceWindow, RunsOnWhenTheWindowLosesFocusAndEscapeStillPauses) {
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  frames(3);
+  EXPECT_FALSE(pausePanel().activeInHierarchy());
+  EXPECT_FLOAT_EQ(engine.timeScale, 1.0f);
+  tapEscape();
+  frames(1);
+  EXPECT_TRUE(pausePanel().activeInHierarchy());
 }
 
 // Escape opens the pause panel and, pressed again, closes it as the panel's resume button does;
