@@ -44,9 +44,21 @@ const TYPES = {
   '.data': 'application/octet-stream', '.css': 'text/css', '.png': 'image/png',
   '.webmanifest': 'application/manifest+json', '.json': 'application/json',
 };
+// What the game asked the server for, by path.
+const hits = new Map();
+// Promotion records the game may fetch: one it takes, one over the 64 KiB cap.
+const PROMO = JSON.stringify({ Name: 'https://store.dustriders.invalid/promo?from=browser-test' });
+const BIG_PROMO = JSON.stringify({ Name: 'https://store.dustriders.invalid/big', pad: 'x'.repeat(70 * 1024) });
 function serve(root) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
+    hits.set(url.pathname, (hits.get(url.pathname) || 0) + 1);
+    if (url.pathname.startsWith('/promo/')) {
+      const body = url.pathname === '/promo/big.json' ? BIG_PROMO : PROMO;
+      res.writeHead(200, { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(body) });
+      res.end(body);
+      return;
+    }
     const file = path.resolve(root, '.' + decodeURIComponent(url.pathname));
     // Only files inside the build folder, whatever the address says.
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -216,7 +228,8 @@ async function main() {
                                            protocolTimeout: 300000 });
   try {
     const game = new Game(await browser.newPage());
-    const telemetry = ['--telemetry', '-', '--set', 'Quality=int:1'];
+    const promoBase = `http://127.0.0.1:${server.address().port}/promo/`;
+    const telemetry = ['--telemetry', '-', '--set', 'Quality=int:1', '--promo-url', promoBase + 'record.json'];
 
     // A new player on a phone-shaped landscape page.
     const firstFrameMs = await game.open(page(telemetry), LANDSCAPE);
@@ -233,6 +246,18 @@ async function main() {
     // Through the menus by touch, as the buttons come.
     await game.tap('LangEnglish');
     if (game.last.rects.CloseSettingScr) await game.tap('CloseSettingScr');
+    // The promotion record came through the browser's fetch: its button shows, and it opens the
+    // record's address in a new tab that cannot reach back into the game's page.
+    await game.until('the promotion button', (t) => t.rects.CustomBtn, 20000);
+    check(hits.get('/promo/record.json') === 1, 'the promotion record was fetched once');
+    const newTab = browser.waitForTarget((t) => t.url().startsWith('https://store.dustriders.invalid/promo'),
+                                         { timeout: 20000 });
+    await game.tap('CustomBtn');
+    const tab = await (await newTab).page();
+    check(tab && (await tab.evaluate(() => window.opener === null)),
+          'the promotion address opens in a new tab without an opener');
+    if (tab) await tab.close();
+
     await game.tap('OpenLevelScr');
     await game.tap('Level1');
     await game.tap('loadScene');
@@ -287,7 +312,24 @@ async function main() {
     await sleep(1500);
     await game.shot('menu-844x390');
 
-    // A night race (level 4), at both sizes, on a private profile so the saved game is left alone.
+    // On private profiles, so the saved game is left alone: an answer over the cap is refused,
+    // and with the online switch off nothing is asked at all.
+    for (const [name, extra, wanted] of [['big.json', [], 1], ['offline.json', ['--offline'], 0]]) {
+      const context = await browser.createBrowserContext();
+      const other = new Game(await context.newPage());
+      await other.open(page(['--telemetry', '-', '--set', 'Quality=int:1', '--promo-url', promoBase + name,
+                             ...extra]), LANDSCAPE);
+      await other.tap('LangEnglish');
+      if (other.last.rects.CloseSettingScr) await other.tap('CloseSettingScr');
+      await other.until('the menu', (t) => t.rects.OpenLevelScr, 20000);
+      await sleep(3000);
+      check((hits.get('/promo/' + name) || 0) === wanted && !other.last.rects.CustomBtn,
+            `promotion ${name}${extra.length ? ' ' + extra.join(' ') : ''}: asked ${hits.get('/promo/' + name) || 0} ` +
+            `times, its button ${other.last.rects.CustomBtn ? 'shown' : 'not shown'}`);
+      await context.close();
+    }
+
+    // A night race (level 4), at both sizes.
     const context = await browser.createBrowserContext();
     const night = new Game(await context.newPage());
     await night.open(page(['--telemetry', '-', '--set', 'Quality=int:1', '--set', 'gameplaystart=int:1',
