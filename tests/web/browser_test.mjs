@@ -23,8 +23,8 @@ const shotDir = path.resolve(process.argv[3] || path.join(buildDir, 'test-shots'
 const LANDSCAPE = { width: 854, height: 480 };
 const PHONE = { width: 844, height: 390 };  // 19.5:9, a current phone's CSS size in landscape
 const HOLD_GAS_S = 20;
-// The palette's action orange, which a button left at the default colour is drawn in.
-const ACCENT = [245, 140, 36];
+// The palette's "good" green, which the language panel's OK button is drawn in.
+const GOOD = [77, 199, 92];
 
 let failures = 0, passes = 0;
 function check(ok, what) {
@@ -211,6 +211,14 @@ class Game {
 
 const near = (a, b, tolerance) => a.every((v, i) => Math.abs(v - b[i]) <= tolerance);
 
+// A new player's first screen: the language (choosing one closes its panel), then the
+// settings it sits on.
+async function throughFirstRun(game) {
+  await game.tap('LangEnglish');
+  await game.until('the language panel closed', (t) => !t.rects.LangEnglish, 10000);
+  await game.tap('CloseSettingScr');
+}
+
 async function main() {
   if (!fs.existsSync(path.join(buildDir, 'index.html'))) throw new Error(`no page in ${buildDir} (scripts/web --build-only)`);
   const chromium = findChromium();
@@ -234,18 +242,20 @@ async function main() {
     // A new player on a phone-shaped landscape page.
     const firstFrameMs = await game.open(page(telemetry), LANDSCAPE);
     console.log(`load to first menu frame: ${Math.round(firstFrameMs)} ms`);
-    let t = await game.until('the menu', (t) => t.scene === 'Menu' && t.rects.LangEnglish, 60000);
+    let t = await game.until('the menu', (t) => t.scene === 'Menu' && t.rects.CloseLanguageScr, 60000);
     await sleep(1500);
-    const menuPng = await game.shot('menu-854x480');
-    const english = await game.cssRect(t.rects.LangEnglish);
-    const seen = await game.pixels(menuPng, [{ x: english.x + english.w * 0.08, y: english.y + english.h * 0.45 }]);
-    check(seen.colours > 20, `the menu is drawn (${seen.colours} colours on a grid)`);
-    check(near(seen.at[0], ACCENT, 40), `the English button is drawn in the action colour where the layout ` +
-          `puts it (${seen.at[0]} at ${Math.round(english.x)},${Math.round(english.y)})`);
+    const menuPng = await game.shot('first-run-854x480');
+    const ok = await game.cssRect(t.rects.CloseLanguageScr);
+    const seen = await game.pixels(menuPng, [{ x: ok.x + ok.w * 0.08, y: ok.y + ok.h * 0.45 }]);
+    check(seen.colours > 20, `the first screen is drawn (${seen.colours} colours on a grid)`);
+    check(near(seen.at[0], GOOD, 40), `the language panel's OK button is drawn green where the layout ` +
+          `puts it (${seen.at[0]} at ${Math.round(ok.x)},${Math.round(ok.y)})`);
 
     // Through the menus by touch, as the buttons come.
-    await game.tap('LangEnglish');
-    if (game.last.rects.CloseSettingScr) await game.tap('CloseSettingScr');
+    await throughFirstRun(game);
+    await game.until('the main menu', (t) => t.rects.OpenLevelScr, 20000);
+    await sleep(1000);
+    await game.shot('menu-854x480');
     // The promotion record came through the browser's fetch: its button shows, and it opens the
     // record's address in a new tab that cannot reach back into the game's page.
     await game.until('the promotion button', (t) => t.rects.CustomBtn, 20000);
@@ -262,31 +272,39 @@ async function main() {
     await game.tap('Level1');
     await game.tap('loadScene');
     t = await game.until('the race', (t) => t.scene === 'Race' && t.state !== 'none', 90000);
-    if (t.state === 'instructions') await game.tap('Ok');
-    t = await game.until('the start', (t) => t.state === 'racing' && t.rects.Gas, 60000);
+    // The first race's instructions, and the pause panel: the new tab took the focus, and a
+    // game that loses it pauses.
+    for (let i = 0; i < 5 && t.state !== 'racing'; i++) {
+      if (t.state === 'instructions' || t.state === 'paused') {
+        console.log(`race ${t.state}: tapping its OK`);
+        await game.tap('Ok');
+      }
+      t = await game.until('the start', (t) => t.state === 'racing' || t.state === 'paused', 60000);
+    }
+    t = await game.until('the start', (t) => t.state === 'racing' && t.rects.Gas, 1000);
     const coinsAtStart = t.coins;
 
     // One thumb on the gas for the whole run; the other steers right for a while meanwhile.
     const gas = await game.centre('Gas');
     await game.touch('touchStart', [{ x: gas.x, y: gas.y, id: 1 }]);
     const fpsDuring = game.frameRate(HOLD_GAS_S * 1000 - 500);
-    await sleep(7000);
+    await sleep(6000);
+    await game.shot('race-day-854x480');
+    await sleep(1000);
     const before = game.last;
     const right = await game.centre('Right');
     await game.touch('touchStart', [{ x: gas.x, y: gas.y, id: 1 }, { x: right.x, y: right.y, id: 2 }]);
-    await sleep(2500);
+    await sleep(1200);
     const steered = game.last;
     await game.touch('touchEnd', [{ x: gas.x, y: gas.y, id: 1 }]);
-    await sleep(1000);
-    await game.shot('race-day-854x480');
     const fps = await fpsDuring;
     const end = game.last;
     await game.touch('touchEnd', []);
     console.log(`frame rate in the race, 854x480, quality 1: ${fps.toFixed(1)} fps`);
     check(before.speed > 15, `holding the gas drives the quad (${before.speed} km/h after 7 s)`);
-    check(steered.speed > 15, `the gas stays held while a second finger steers (${steered.speed} km/h)`);
+    check(steered.speed > 30, `the gas stays held while a second finger steers (${steered.speed} km/h)`);
     const turn = ((steered.heading - before.heading + 540) % 360) - 180;
-    check(turn > 5, `the second finger on Right turns the quad to the right (${turn.toFixed(1)} degrees in 2.5 s)`);
+    check(turn > 5, `the second finger on Right turns the quad to the right (${turn.toFixed(1)} degrees in 1.2 s)`);
     check(end.state === 'racing' || end.state === 'paused', `still racing after ${HOLD_GAS_S} s (${end.state})`);
     check(end.coins > coinsAtStart, `the race paid coins (${coinsAtStart} -> ${end.coins})`);
 
@@ -319,8 +337,7 @@ async function main() {
       const other = new Game(await context.newPage());
       await other.open(page(['--telemetry', '-', '--set', 'Quality=int:1', '--promo-url', promoBase + name,
                              ...extra]), LANDSCAPE);
-      await other.tap('LangEnglish');
-      if (other.last.rects.CloseSettingScr) await other.tap('CloseSettingScr');
+      await throughFirstRun(other);
       await other.until('the menu', (t) => t.rects.OpenLevelScr, 20000);
       await sleep(3000);
       check((hits.get('/promo/' + name) || 0) === wanted && !other.last.rects.CustomBtn,
