@@ -346,6 +346,32 @@ async function main() {
       await context.close();
     }
 
+    // The tilt scheme: the phone's orientation steers, not the finger on the gas. The thumb is
+    // on the right-hand side, where a pointer would steer right; a phone leaning left wins.
+    {
+      const context = await browser.createBrowserContext();
+      const tilt = new Game(await context.newPage());
+      await tilt.open(page(['--telemetry', '-', '--set', 'Quality=int:1', '--set', 'gameplaystart=int:1',
+                            '--set', 'controlN=int:1', '--race', '1']), LANDSCAPE);
+      await tilt.until('the tilt race', (t) => t.scene === 'Race' && t.state === 'racing' && t.rects.Gas, 90000);
+      const angle = await tilt.page.evaluate(() => (screen.orientation ? screen.orientation.angle : 0));
+      // Level in whichever screen turn the browser reports: the lean goes on gamma upright, beta turned.
+      const lean = (deg) => (angle % 180 === 0 ? { beta: 0, gamma: deg } : { beta: deg, gamma: 0 });
+      await tilt.cdp.send('DeviceOrientation.setDeviceOrientationOverride', { alpha: 10, ...lean(0.5) });
+      const pedal = await tilt.centre('Gas');
+      await tilt.touch('touchStart', [{ x: pedal.x, y: pedal.y, id: 1 }]);
+      await sleep(4000);
+      const level = tilt.last;
+      await tilt.cdp.send('DeviceOrientation.setDeviceOrientationOverride', { alpha: 10, ...lean(-25) });
+      await sleep(1200);
+      const leaned = tilt.last;
+      await tilt.touch('touchEnd', []);
+      const turn = ((leaned.heading - level.heading + 540) % 360) - 180;
+      check(level.speed > 15 && turn < -5, `leaning the phone left steers left with the thumb on the right ` +
+            `(${turn.toFixed(1)} degrees in 1.2 s at ${level.speed} km/h)`);
+      await context.close();
+    }
+
     // A night race (level 4), at both sizes.
     const context = await browser.createBrowserContext();
     const night = new Game(await context.newPage());
