@@ -326,6 +326,11 @@ async function main() {
     check(t.coins >= coinsBeforeReload && t.coins > coinsAtStart,
           `the coins are kept over a reload (${coinsBeforeReload} before, ${t.coins} after)`);
     check(!t.rects.LangEnglish && t.rects.OpenLevelScr, 'the language chosen is kept: the menu opens on Play');
+    // The saved game is one file between writes (a rollback journal, gone at each commit), so
+    // each sync to IndexedDB keeps a whole store.
+    const files = await game.page.evaluate(() => FS.readdir('/home/web_user/.local/share/dustriders'));
+    check(files.includes('prefs.sqlite') && !files.some((f) => /-(wal|shm|journal)$/.test(f)),
+          `the data folder holds the store alone (${files.filter((f) => !f.startsWith('.')).join(' ')})`);
     await game.page.setViewport({ ...PHONE, hasTouch: true, isMobile: false, deviceScaleFactor: 1 });
     await sleep(1500);
     await game.shot('menu-844x390');
