@@ -18,19 +18,14 @@ struct BrowserLoop {
 };
 
 // Leaving main() for the browser's event loop throws through the callers' frames, and each
-// JavaScript trampoline on the way gives its stack back: the frames would then run over the
-// caller's locals. So each frame runs on the stack as it was when the loop started, below them.
+// JavaScript trampoline on the way gives its stack back: whatever calls into the module next (a
+// frame, and as much SDL's touch, key and resize handlers, the fetch's and IndexedDB's
+// callbacks) would run over the caller's locals. So the stack is moved below them for good, in a
+// microtask, which runs as soon as main() has left and before any event of the page.
 EM_JS(void, startFrames, (BrowserLoop* loop, uintptr_t gameStack), {
+  queueMicrotask(function() { stackRestore(gameStack); });
   function tick() {
-    var outer = stackSave();
-    stackRestore(gameStack);
-    var more = 0;
-    try {
-      more = _drBrowserFrame(loop);
-    } finally {
-      stackRestore(outer);
-    }
-    if (more) requestAnimationFrame(tick);
+    if (_drBrowserFrame(loop)) requestAnimationFrame(tick);
   }
   requestAnimationFrame(tick);
 });

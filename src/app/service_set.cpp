@@ -23,7 +23,7 @@ ServiceSet::ServiceSet(Engine& engine, const ServiceSetOptions& o)
   else analytics_ = std::make_unique<JsonLinesAnalytics>(o.dataDir);
   // Each request asks, so the settings' switch holds from the next request on.
   http_.setOnlineCheck([&engine, offline = o.offline] { return !offline && engine.prefs().getInt(keys::Offline) == 0; });
-  if (o.desktopOpener) opener_ = std::make_unique<XdgUrlOpener>();
+  if (o.desktopOpener) opener_ = makeSystemUrlOpener();
   else opener_ = std::make_unique<RecordingUrlOpener>();
   engine.addService(ads1_);
   engine.addService(ads2_);

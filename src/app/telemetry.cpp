@@ -12,6 +12,7 @@
 #include "race/driven_vehicle.h"
 #include "race/pause.h"
 #include "race/player.h"
+#include "state/keys.h"
 #include "state/scenes.h"
 #include "vehicle/mobile_controls.h"
 #include "vehicle/vehicle_controller.h"
@@ -127,17 +128,23 @@ void Telemetry::write(const Engine& engine, const UiLayout& layout, glm::ivec2 w
     }
   }
 
-  w.put(" win={}x{}", windowSize.x, windowSize.y);
+  w.put(" coins={} win={}x{}", engine.prefs().getInt(keys::coins), windowSize.x, windowSize.y);
+  bool first = true;
+  auto rect = [&](std::string_view name, const Widget& wd) {
+    const WidgetRect r = layout.place(wd);
+    const glm::vec2 a = r.min, s = r.size;
+    w.put("{}{}:{},{},{},{}", first ? "" : ";", name, std::lround(a.x), std::lround(a.y), std::lround(s.x),
+          std::lround(s.y));
+    first = false;
+  };
+  if (!controls_ && engine.scene()) {
+    w.put(" buttons=");
+    for (const auto& o : engine.scene()->objects())
+      if (const auto* b = o->get<Button>(); b && b->enabled && b->interactable && o->activeInHierarchy())
+        rect(o->name(), *b);
+  }
   if (controls_) {
     w.put(" scheme={} ui=", controls_->scheme());
-    bool first = true;
-    auto rect = [&](const char* name, const Widget& wd) {
-      const WidgetRect r = layout.place(wd);
-      const glm::vec2 a = r.min, s = r.size;
-      w.put("{}{}:{},{},{},{}", first ? "" : ";", name, std::lround(a.x), std::lround(a.y), std::lround(s.x),
-            std::lround(s.y));
-      first = false;
-    };
     for (Button* b : controls_->confirmButtons)
       if (b && b->object().activeInHierarchy() && b->enabled && b->interactable) {
         rect("Ok", *b);

@@ -3,14 +3,16 @@
 // the window's real devices). A few times a second, and at once on every scene load, one line:
 //
 //   t=12.35 scene=Race state=racing pos=12.1,0.4,-80.2 heading=93.5 speed=54.2 wp=7/64 lap=0
-//   place=3 route=x,z;x,z;x,z;x,z;x,z;x,z;x,z win=1280x720 scheme=0 ui=Gas:1140,500,120,190;Left:...
+//   place=3 route=x,z;x,z;x,z;x,z;x,z;x,z;x,z coins=120 win=1280x720 scheme=0 ui=Gas:1140,500,120,190;Left:...
 //
 // (all on one line). heading is degrees clockwise seen from above, 0 along +z and 90 along +x;
 // speed is km/h. route is seven waypoints in driving order, the fourth being the one the
 // player's progress tracker waits for next (wp=, in the list the race itself counts by); the
 // tracker counts a waypoint 40 m short of it, so the player is usually between the first and
 // the fourth. ui lists the on-screen controls and the confirm button ("Ok") shown now, as
-// x,y,w,h in window units (the mouse's).
+// x,y,w,h in window units (the mouse's). coins is the saved game's purse. A scene without race
+// controls (the menu, the end screen) lists instead every button a pointer can press now, by
+// object name, as buttons=OpenLevelScr:x,y,w,h;...
 // state is one of: none (not a race), instructions, counting, racing, paused, finished.
 #include <cstdint>
 #include <cstdio>

@@ -86,6 +86,7 @@ public:
   InputState& input() { return input_; }
   const InputState& input() const { return input_; }
   Prefs& prefs() { return *prefs_; }
+  const Prefs& prefs() const { return *prefs_; }
   std::mt19937& random() { return rng_; }
   uint64_t seed() const { return seed_; }
 

@@ -73,7 +73,7 @@ const std::string& HttpRequest::url() const { return state_->url; }
 HttpClient::HttpClient(HttpOptions options) : options_(options) {}
 
 bool HttpClient::start() {
-  if (started_) return worker_.joinable();
+  if (started_) return transfers_ != nullptr;
   started_ = true;
   const ModuleLoad load = loadModule(dustriders_http_module, kHttpModuleFile, kHttpModuleEntry, kHttpModuleAbi);
   if (!load.table) {
@@ -82,7 +82,9 @@ bool HttpClient::start() {
   }
   transfers_ = reinterpret_cast<const HttpModule*>(load.table)->open(options_);
   if (!transfers_) return false;
+#ifndef __EMSCRIPTEN__
   worker_ = std::thread([this] { run(); });
+#endif
   return true;
 }
 
@@ -106,6 +108,9 @@ HttpClient::~HttpClient() {
   }
   for (auto& s : queue_) finishWithNetworkError(*s, "HTTP client shut down");
   queue_.clear();
+#ifdef __EMSCRIPTEN__
+  if (transfers_) transfers_->abandonAll("HTTP client shut down");
+#endif
 }
 
 std::shared_ptr<HttpRequest> HttpClient::get(std::string url) {
@@ -122,6 +127,14 @@ std::shared_ptr<HttpRequest> HttpClient::get(std::string url) {
     finishWithNetworkError(*state, "HTTP is unavailable");
     return handle;
   }
+#ifdef __EMSCRIPTEN__
+  // No threads in the page: the transfers take the request at once and the page's event loop
+  // finishes it. Each new request also ends those whose owners let go.
+  transfers_->step();
+  std::vector<std::shared_ptr<State>> one{std::move(state)};
+  transfers_->add(one);
+  return handle;
+#endif
   {
     std::lock_guard lock(mutex_);
     if (stopping_) {

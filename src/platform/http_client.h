@@ -1,6 +1,8 @@
 #pragma once
 // GET requests over libcurl (a module loaded with the first request, see http_transfers.h), run
-// on one worker thread so that a frame never waits on the network.
+// on one worker thread so that a frame never waits on the network. In the browser, which has no
+// threads, over the page's fetch (platform/web/fetch_transfers.cpp), whose callbacks run
+// between frames; the checks and bounds below are the same.
 // The main thread keeps the shared_ptr<HttpRequest> that get() returns and polls done() once a
 // frame; after done() is true the result fields never change again. Dropping the last reference
 // before then (the scene that asked has ended) aborts the transfer: the worker notices within a

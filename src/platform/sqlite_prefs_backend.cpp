@@ -15,7 +15,10 @@
 #include <string_view>
 
 #include "engine/log.h"
-#include "platform/web/libc_gaps.h"
+#include "platform/file_rename.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/data_folder_sync.h"
+#endif
 
 namespace dr {
 namespace {
@@ -38,6 +41,17 @@ constexpr int kWriteWaitMs = 3;
 // after, so it stays small however long the game runs.
 constexpr int kCheckpointPages = 32;
 constexpr int kJournalLimitBytes = kCheckpointPages * 4096;
+
+#ifdef __EMSCRIPTEN__
+// In the browser the file system lives in memory and reaches IndexedDB only when the page syncs
+// it, which it does between frames, never inside a transaction: what is kept is always a
+// committed state, whatever the journal. WAL would not hold there anyway: its index is shared
+// memory mapped from the -shm file, and Emscripten maps a private copy of a file. A rollback
+// journal that is deleted at each commit leaves one file, the store, for every sync.
+constexpr const char* kJournalMode = "delete";
+#else
+constexpr const char* kJournalMode = "wal";
+#endif
 
 // Faults that say the bytes are not a store, as opposed to faults of access (permissions,
 // locks, a read-only folder, a full disk) where moving the file aside would lose a good saved
@@ -208,9 +222,10 @@ SqlitePrefsBackend::OpenResult SqlitePrefsBackend::open(const std::string& path)
 
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   std::string mode;
-  rc = queryText(db, "PRAGMA journal_mode=WAL", mode);
+  rc = queryText(db, fmt::format("PRAGMA journal_mode={}", kJournalMode).c_str(), mode);
   if (rc != SQLITE_OK) return reject(rc, sqliteReason(db, rc));
-  if (mode != "wal") return reject(SQLITE_CANTOPEN, "cannot switch to WAL (journal mode " + mode + ")");
+  if (mode != kJournalMode)
+    return reject(SQLITE_CANTOPEN, fmt::format("cannot switch to journal mode {} (journal mode {})", kJournalMode, mode));
   const std::string pragmas =
       fmt::format("PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit={};", kJournalLimitBytes);
   rc = sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr);
@@ -262,7 +277,7 @@ bool SqlitePrefsBackend::create(const std::string& path, std::string& reason) {
   int rc = sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) {
     // FULL here: the file must be complete on disk before the rename makes it the store.
-    const std::string sql = fmt::format("PRAGMA synchronous=FULL; {}; PRAGMA journal_mode=WAL;", kSchema);
+    const std::string sql = fmt::format("PRAGMA synchronous=FULL; {}; PRAGMA journal_mode={};", kSchema, kJournalMode);
     rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
   }
   if (rc != SQLITE_OK) reason = fmt::format("cannot build {}: {}", tmp, sqliteReason(db, rc));
@@ -276,18 +291,12 @@ bool SqlitePrefsBackend::create(const std::string& path, std::string& reason) {
     return false;
   }
 
-  if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
-    int err = errno;
-    if (err == EINVAL || err == ENOSYS) {
-      // A file system without renameat2 flags: link() also refuses to replace.
-      err = ::link(tmp.c_str(), path.c_str()) == 0 ? 0 : errno;
-    }
-    removeWithSidecars(tmp);
-    // Another run got there first; its store is as fresh as ours.
-    if (err != 0 && err != EEXIST) {
-      reason = fmt::format("cannot move {} into place: {}", tmp, std::strerror(err));
-      return false;
-    }
+  const int err = renameNoReplace(tmp, path);
+  if (err != 0) removeWithSidecars(tmp);
+  // Another run got there first; its store is as fresh as ours.
+  if (err != 0 && err != EEXIST) {
+    reason = fmt::format("cannot move {} into place: {}", tmp, std::strerror(err));
+    return false;
   }
   syncFolderOf(path);
   return true;
@@ -424,6 +433,9 @@ WriteOutcome SqlitePrefsBackend::write(const std::vector<PrefEntry>& changed) {
   if (f.rc == 0) {
     if (failing_) Log::info("saved game {}: writes work again", path_);
     failing_ = false;
+#ifdef __EMSCRIPTEN__
+    syncDataFolder();
+#endif
     return WriteOutcome::Written;
   }
   if (!failing_)

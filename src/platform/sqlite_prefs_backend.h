@@ -1,7 +1,7 @@
 #pragma once
 // The saved game on disk: one SQLite file holding a single STRICT table of (key, type, value),
-// in WAL mode with synchronous=NORMAL, so a killed process keeps every committed batch and never
-// leaves a file that cannot be opened. Each write() is one transaction through statements
+// in WAL mode with synchronous=NORMAL (in the browser a rollback journal, see the .cpp), so a
+// killed process keeps every committed batch and never leaves a file that cannot be opened. Each write() is one transaction through statements
 // prepared once. Rows read back must agree with their type column; a row that does not (hand
 // edits, another tool, a float that is not finite) is skipped and reported, never converted.
 //

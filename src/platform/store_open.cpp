@@ -16,8 +16,8 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "platform/file_rename.h"
 #include "platform/sqlite_prefs_backend.h"
-#include "platform/web/libc_gaps.h"
 
 namespace dr {
 namespace {
@@ -81,10 +81,11 @@ bool moveAside(const std::string& path, const char* tag, std::string& dest, std:
     for (const char* s : kSidecars) taken = taken || exists(dest + s);
     if (!taken) break;
   }
-  if (exists(path) && ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE) != 0 &&
-      !(errno == EINVAL && ::rename(path.c_str(), dest.c_str()) == 0)) {
-    why = fmt::format("cannot move {} aside: {}", path, std::strerror(errno));
-    return false;
+  if (exists(path)) {
+    if (const int err = renameNoReplace(path, dest); err != 0) {
+      why = fmt::format("cannot move {} aside: {}", path, std::strerror(err));
+      return false;
+    }
   }
   // A journal left behind would be replayed into the fresh store: it must go too.
   for (const char* s : kSidecars) {

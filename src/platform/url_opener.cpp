@@ -1,14 +1,6 @@
 #include "platform/url_opener.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "engine/log.h"
-#include "platform/web/libc_gaps.h"
 
 namespace dr {
 namespace {
@@ -80,27 +72,7 @@ bool isValidAuthority(std::string_view authority) {
   return !hasPort || isValidPort(port);
 }
 
-// Shown in the log without letting a hostile address forge or garble log lines.
-std::string printable(std::string_view url) {
-  constexpr std::size_t kShown = 200;
-  std::string out;
-  for (std::size_t i = 0; i < url.size() && i < kShown; ++i) {
-    const auto c = static_cast<unsigned char>(url[i]);
-    if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      out += fmt::format("\\x{:02x}", c);
-    }
-  }
-  if (url.size() > kShown) out += "...";
-  return out;
-}
 
-std::optional<std::string> checkOrReport(const std::string& url) {
-  auto handed = safeWebAddress(url);
-  if (!handed) Log::error("refusing to open \"{}\": not a plain http or https address", printable(url));
-  return handed;
-}
 
 // What RFC 3986 allows as itself in a path, query or fragment: unreserved, sub-delims, ':', '@',
 // '/', '?'. '#' is allowed once, where the fragment starts; '%' only as the start of an escape.
@@ -141,65 +113,29 @@ std::optional<std::string> safeWebAddress(std::string_view url) {
   return out;
 }
 
-XdgUrlOpener::XdgUrlOpener(std::string program) : program_(std::move(program)) {}
-
-XdgUrlOpener::~XdgUrlOpener() {
-  // A browser kept open by xdg-open must not hold up the game's exit; what is still running
-  // when we go is left to init.
-  reapFinished();
-}
-
-void XdgUrlOpener::open(const std::string& url) {
-  reapFinished();
-  const auto handed = checkOrReport(url);
-  if (!handed) return;
-
-  // Everything the child needs is made before fork: after it, in a process with other threads,
-  // the child may only make async-signal-safe calls. It puts the signals back to their defaults
-  // (so neither the game's SIGTERM handler, which writes the saved game, nor an ignored SIGPIPE
-  // reaches the browser), closes inherited descriptors (the saved game's file, sockets) and
-  // execs. Signals stay blocked across fork so that no handler of ours runs in the child.
-  std::string program = program_;
-  std::string argument = *handed;
-  char* argv[] = {program.data(), argument.data(), nullptr};
-
-  sigset_t all;
-  sigset_t previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    struct sigaction dflt = {};
-    dflt.sa_handler = SIG_DFL;
-    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dflt, nullptr);
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-    close_range(3, ~0U, 0);
-    execvp(argv[0], argv);
-    _exit(127);
-  }
-  const int forkErrno = errno;
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  if (pid < 0) {
-    Log::error("cannot open \"{}\": fork failed: {}", printable(url), std::strerror(forkErrno));
-    return;
-  }
-  children_.push_back(pid);
-}
-
-void XdgUrlOpener::reapFinished() {
-  std::erase_if(children_, [this](pid_t pid) {
-    int status = 0;
-    const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == 0) return false;  // still running
-    if (r == pid && WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-      Log::error("the web address opener \"{}\" could not be started (exit status 127)", program_);
+std::string printableAddress(std::string_view url) {
+  constexpr std::size_t kShown = 200;
+  std::string out;
+  for (std::size_t i = 0; i < url.size() && i < kShown; ++i) {
+    const auto c = static_cast<unsigned char>(url[i]);
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      out += fmt::format("\\x{:02x}", c);
     }
-    return true;  // finished, or no longer ours to wait for
-  });
+  }
+  if (url.size() > kShown) out += "...";
+  return out;
+}
+
+std::optional<std::string> webAddressToOpen(const std::string& url) {
+  auto handed = safeWebAddress(url);
+  if (!handed) Log::error("refusing to open \"{}\": not a plain http or https address", printableAddress(url));
+  return handed;
 }
 
 void RecordingUrlOpener::open(const std::string& url) {
-  if (auto handed = checkOrReport(url)) {
+  if (auto handed = webAddressToOpen(url)) {
     opened_.push_back(std::move(*handed));
   } else {
     refused_.push_back(url);

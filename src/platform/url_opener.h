@@ -3,6 +3,7 @@
 // promotion record) as well as from our own settings, so every opener checks them first: only a
 // plain http or https address gets through, in the form RFC 3986 allows; anything else is
 // logged as an error and ignored.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,12 +20,20 @@ namespace dr {
 // bytes) is percent-encoded, so what the opener gets means nothing to a shell or a parser that
 // reads the address loosely.
 std::optional<std::string> safeWebAddress(std::string_view url);
+// safeWebAddress, with a refusal logged as an error.
+std::optional<std::string> webAddressToOpen(const std::string& url);
+// An address as the log shows it: a hostile one can neither forge nor garble log lines.
+std::string printableAddress(std::string_view url);
 
 class UrlOpener {
 public:
   virtual ~UrlOpener() = default;
   virtual void open(const std::string& url) = 0;
 };
+
+// The platform's own opener: XdgUrlOpener on the desktop; in the browser, a new tab opened
+// with noopener, so the page shown cannot reach back into the game's page.
+std::unique_ptr<UrlOpener> makeSystemUrlOpener();
 
 // The desktop opener: runs `xdg-open <url>` with the address as one argument (no shell) and
 // does not wait for it. Finished children are reaped without blocking on the next open() and on

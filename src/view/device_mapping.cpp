@@ -36,4 +36,20 @@ float tiltFromPointer(float x, float width) {
   return deadZone(std::clamp(t, -1.0f, 1.0f), 0.04f);
 }
 
+float tiltFromOrientation(float betaDegrees, float gammaDegrees, int screenAngle) {
+  const int angle = ((screenAngle % 360) + 360) % 360;
+  float roll = 0.0f;
+  switch (angle) {
+    case 0: roll = gammaDegrees; break;
+    case 90: roll = betaDegrees; break;
+    case 180: roll = -gammaDegrees; break;
+    case 270: roll = -betaDegrees; break;
+    default: return 0.0f;  // only the four screen turns exist
+  }
+  // Past a quarter turn the phone is upside down on that axis: lean back toward level.
+  if (roll > 90.0f) roll = 180.0f - roll;
+  if (roll < -90.0f) roll = -180.0f - roll;
+  return deadZone(std::clamp(roll / kTiltFullLockDegrees, -1.0f, 1.0f), 0.04f);
+}
+
 }  // namespace dr

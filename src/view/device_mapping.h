@@ -30,4 +30,12 @@ void applyPad(const PadReading& pad, InputState& in);
 // wide gas pedal covers the whole range.
 float tiltFromPointer(float x, float width);
 
+// The tilt a phone's orientation stands for, from the browser's device-orientation angles in
+// degrees (beta: about the device's short axis, gamma: about its long axis) and the angle the
+// screen is turned to (0, 90, 180, 270: how far the picture is turned counter-clockwise on the
+// device). Steering is the roll about the screen's vertical, whichever way the phone is held:
+// gamma upright, beta in landscape; a lean of kTiltFullLockDegrees is full lock.
+inline constexpr float kTiltFullLockDegrees = 30.0f;
+float tiltFromOrientation(float betaDegrees, float gammaDegrees, int screenAngle);
+
 }  // namespace dr

@@ -17,6 +17,9 @@
 #include "view/device_mapping.h"
 #include "view/game_icon.h"
 #include "view/render/gl_dialect.h"
+#ifdef __EMSCRIPTEN__
+#include "view/web/page_orientation.h"
+#endif
 
 namespace dr {
 namespace {
@@ -44,6 +47,15 @@ constexpr KeyBinding kKeyBindings[] = {
 bool isFullscreenToggle(const SDL_Keysym& k) {
   const bool enter = k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER;
   return k.scancode == SDL_SCANCODE_F11 || (enter && (k.mod & KMOD_ALT));
+}
+
+// The player looked away: the window lost the focus, was minimised or hidden (a browser tab in
+// the background, a phone's home button), or the app is about to be suspended.
+bool goesToBackground(const SDL_Event& e) {
+  if (e.type == SDL_APP_WILLENTERBACKGROUND) return true;
+  if (e.type != SDL_WINDOWEVENT) return false;
+  const auto w = e.window.event;
+  return w == SDL_WINDOWEVENT_FOCUS_LOST || w == SDL_WINDOWEVENT_MINIMIZED || w == SDL_WINDOWEVENT_HIDDEN;
 }
 
 float axis(SDL_GameController* pad, SDL_GameControllerAxis a) {
@@ -139,8 +151,19 @@ bool View::open() {
     return false;
   }
   openFirstPad();
+  SDL_AddEventWatch(&View::onEventQueued, this);
+#ifdef __EMSCRIPTEN__
+  watchPageOrientation();
+#endif
   lastPresentTicks_ = SDL_GetPerformanceCounter();
   return true;
+}
+
+// Called as SDL queues the event, not when a frame takes it: a page in a background tab runs no
+// more frames, and a phone may end a suspended browser without one.
+int View::onEventQueued(void* self, SDL_Event* e) {
+  if (goesToBackground(*e)) static_cast<View*>(self)->engine_.flushStore();
+  return 1;
 }
 
 void View::loadFonts() {
@@ -204,6 +227,7 @@ void View::close() {
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   presented_ = false;
+  SDL_DelEventWatch(&View::onEventQueued, this);
   SDL_Quit();
 }
 
@@ -244,8 +268,7 @@ void View::handleEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine_.requestQuit();
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
-        wentToBackground_ = true;
+      if (goesToBackground(e)) wentToBackground_ = true;
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       wentToBackground_ = true;
@@ -359,6 +382,12 @@ void View::sampleInput(InputState& in) {
 
   // Without a motion sensor, the pointer's place across the window is the tilt.
   if (ui_.tiltShown()) {
+#ifdef __EMSCRIPTEN__
+    if (const std::optional<float> sensed = pageTilt()) {
+      in.tilt = *sensed;
+      return;
+    }
+#endif
     glm::ivec2 ws = windowSize();
     float x = fingers_.empty() ? static_cast<float>(mx) : fingers_.front().pos.x;
     in.tilt = tiltFromPointer(x, static_cast<float>(ws.x));

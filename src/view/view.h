@@ -65,6 +65,7 @@ private:
   void handleEvent(const SDL_Event& e);
   // Makes the window what the engine's switch says, once per change.
   void followFullscreen();
+  static int onEventQueued(void* self, SDL_Event* e);
   void openFirstPad();
 
   struct Finger {

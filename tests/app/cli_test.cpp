@@ -369,6 +369,26 @@ TEST(CommandLine, TelemetryFollowsTheRaceFromTheCounterToTheEndScreen) {
   EXPECT_EQ(last.find("scene=Ending"), last.find(' ') + 1) << last;
 }
 
+// Outside a race an outside driver finds the buttons it may press where the layout puts them,
+// and the purse the saved game holds.
+TEST(CommandLine, TelemetryListsTheMenusButtonsAndTheCoins) {
+  TempDir d;
+  fs::create_directories(d.path);
+  const fs::path file = d.path / "telemetry.txt";
+  ProcessResult r = run("--headless --data-dir " + d.path.string() + " --set coins=int:42 --telemetry " +
+                        file.string() + " --frames 2");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::ifstream in(file);
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_NE(line.find(" coins=42 "), std::string::npos) << line;
+  EXPECT_NE(line.find(" buttons="), std::string::npos) << line;
+  // A new player's first screen asks for the language; the garage's buttons are on a screen
+  // not shown.
+  EXPECT_NE(line.find("LangEnglish:370,190,320,72"), std::string::npos) << line;
+  EXPECT_EQ(line.find("NextQuad"), std::string::npos) << line;
+}
+
 TEST(Script, ParsesClicksHoldsAndComments) {
   ScriptParse p = parseScript("Race 4.5 hold B 2 # look back\n\n# nothing\nEnding 3 click DoubleCoins\n");
   ASSERT_TRUE(p.error.empty()) << p.error;

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "support/recording_backend.h"
 
 namespace dr {
 namespace {
@@ -354,19 +355,7 @@ TEST_F(EngineFixture, FrameDurationIsCappedAndScaledOnce) {
   EXPECT_FLOAT_EQ(engine.deltaTime(), 1.0f / 6.0f);
 }
 
-// Hands every written key to a list, so a test sees what reached the disk and when.
-class RecordingBackend : public PrefsBackend {
-public:
-  explicit RecordingBackend(std::vector<std::string>& written) : written_(written) {}
-  std::vector<PrefEntry> loadAll() override { return {}; }
-  WriteOutcome write(const std::vector<PrefEntry>& changed) override {
-    for (const auto& e : changed) written_.push_back(e.key);
-    return WriteOutcome::Written;
-  }
-
-private:
-  std::vector<std::string>& written_;
-};
+using test::RecordingBackend;
 
 // What a scene wrote is on disk before the next scene exists: a race won just before the end
 // screen loads survives a crash in the end screen, whatever the write interval.

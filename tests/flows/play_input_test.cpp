@@ -279,5 +279,27 @@ TEST(TiltFromPointer, MiddleIsLevelAndAQuarterWidthOutIsFullLock) {
   EXPECT_EQ(tiltFromPointer(100.0f, 0.0f), 0.0f);
 }
 
+// Lowering the right-hand side of the picture steers right however the phone is turned; the
+// first few hundredths of a lean are the same dead zone as the pointer's.
+TEST(TiltFromOrientation, TheRollUnderThePictureSteersInEveryScreenTurn) {
+  struct Case {
+    float beta, gamma;
+    int angle;
+    float want;
+  };
+  const Case cases[] = {
+      {0.0f, 0.0f, 0, 0.0f},      {5.0f, 15.0f, 0, 0.47917f},     {40.0f, -30.0f, 0, -1.0f},  // upright
+      {15.0f, 5.0f, 90, 0.47917f},    {-45.0f, 0.0f, 90, -1.0f},                              // top to the left
+      {15.0f, 5.0f, 270, -0.47917f}, {15.0f, 5.0f, -90, -0.47917f},                              // top to the right
+      {0.0f, 15.0f, 180, -0.47917f},                                                          // upside down
+      {0.5f, 0.5f, 90, 0.0f},                                                             // a steady hand is level
+      {170.0f, 0.0f, 90, 0.30556f},                                                       // turned over: 10 degrees
+      {30.0f, 30.0f, 45, 0.0f},                                                           // no such screen turn
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(tiltFromOrientation(c.beta, c.gamma, c.angle), c.want, 1e-4f)
+        << c.beta << " " << c.gamma << " " << c.angle;
+}
+
 }  // namespace
 }  // namespace dr

@@ -11,8 +11,9 @@
 #include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
-#include "support/virtual_pad.h"
+#include "support/recording_backend.h"
 #include "support/small_view.h"
+#include "support/virtual_pad.h"
 #include "view/view.h"
 
 namespace dr {
@@ -62,8 +63,20 @@ protected:
     key(SDL_KEYUP, code);
   }
   void frame() { engine.runFrame(1.0f / 60.0f); }
+  void finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    e.tfinger.windowID = SDL_GetWindowID(SDL_GetKeyboardFocus());
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
 
-  Engine engine;
+  std::vector<std::string> written;  // keys the saved game got, in order
+  Engine engine{std::make_unique<Prefs>(std::make_unique<test::RecordingBackend>(written))};
   std::unique_ptr<View> view;
   KeyWatch* watch = nullptr;
 };
@@ -174,5 +187,60 @@ TEST_F(ViewInput, AHoldControlClickedWithinOneFrameIsHeldForAFrame) {
   EXPECT_EQ(held, (std::vector<bool>{false, true, false}));
 }
 
+// A phone's thumbs: gas under one, steering under the other, both held at once, each let go on
+// its own.
+TEST_F(ViewInput, TwoFingersHoldTwoControlsAtOnce) {
+  Button* steer = nullptr;
+  Button* gas = nullptr;
+  engine.registerScene("Pedals", [&](Scene& s) {
+    SceneObject& canvas = s.create("Canvas");
+    canvas.add<Canvas>();
+    for (auto [button, x] : {std::pair{&steer, 0.0f}, std::pair{&gas, 640.0f}}) {
+      *button = &s.create(x == 0.0f ? "Left" : "Gas", &canvas).add<Button>();
+      (*button)->pos = {x, 0.0f};
+      (*button)->size = {640.0f, 720.0f};
+      (*button)->holdable = true;
+    }
+  });
+  engine.loadScene("Pedals");
+  frame();
+  finger(SDL_FINGERDOWN, 1, 0.25f, 0.5f);
+  finger(SDL_FINGERDOWN, 2, 0.75f, 0.5f);
+  frame();
+  frame();
+  EXPECT_TRUE(steer->held);
+  EXPECT_TRUE(gas->held);
+  finger(SDL_FINGERMOTION, 2, 0.8f, 0.6f);  // a thumb that slides on the pedal keeps it
+  finger(SDL_FINGERUP, 1, 0.25f, 0.5f);
+  // The lifted finger still presses for its frame; the frame after draws it gone, and the
+  // release reaches the game at the top of the next.
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_FALSE(steer->held);
+  EXPECT_TRUE(gas->held);
+}
+
+// Going to the background pauses the race at the next frame, and the saved game is written as
+// the event arrives: a browser tab in the background, or a phone's suspended app, may run no
+// further frame.
+TEST_F(ViewInput, GoingToTheBackgroundWritesTheSavedGameAtOnceAndTellsTheGame) {
+  const std::pair<Uint8, bool> cases[] = {
+      {SDL_WINDOWEVENT_FOCUS_LOST, true}, {SDL_WINDOWEVENT_MINIMIZED, true}, {SDL_WINDOWEVENT_HIDDEN, true},
+      {SDL_WINDOWEVENT_FOCUS_GAINED, false}, {SDL_WINDOWEVENT_SHOWN, false}};
+  for (auto [event, background] : cases) {
+    frame();
+    written.clear();
+    engine.prefs().setInt("coins", static_cast<int32_t>(event));
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = SDL_GetWindowID(SDL_GetKeyboardFocus());
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    EXPECT_EQ(written, background ? std::vector<std::string>{"coins"} : std::vector<std::string>{}) << int(event);
+    frame();
+    EXPECT_EQ(engine.input().wentToBackground, background) << int(event);
+  }
+}
+
 }  // namespace
 }  // namespace dr
+
