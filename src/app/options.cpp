@@ -84,7 +84,9 @@ Racing:
                           features switch does, but not kept)
 
 Measuring:
-  --bench                 at exit, print frame-rate figures as one JSON object
+  --bench                 at exit, print frame-rate figures as one JSON object (windowed,
+                          also first_frame_monotonic_s: when the first frame was shown, on
+                          the system's monotonic clock, from which a launcher times the start)
   --balance [--runs K]    simulate every level K times (default 3) and print a table
 
 Packaging:

@@ -402,6 +402,7 @@ void View::present(Scene& scene) {
   if (options_.keepLastFrame || screenshotRequested_) keepFrame();
   SDL_GL_SwapWindow(window_);
   if (!presented_) {
+    firstPresentClockS_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     // Drawing the icon and opening the audio device wait until the first frame is up.
     setWindowIcon(window_, renderer_, engine_);
     if (options_.audio) audio_.open();

@@ -54,6 +54,7 @@ public:
   std::vector<uint8_t> readPixels(int& width, int& height);
 
   const FrameStats& frameStats() const { return stats_; }
+  double firstPresentClockS() const override { return firstPresentClockS_; }
   const RenderStats& renderStats() const { return renderer_.stats(); }
   glm::ivec2 drawableSize() const { return drawable_; }
   glm::ivec2 windowSize() const override;
@@ -90,6 +91,7 @@ private:
   glm::ivec2 drawable_{0};
   uint64_t lastPresentTicks_ = 0;
   bool presented_ = false;
+  double firstPresentClockS_ = 0.0;
   bool screenshotRequested_ = false;
   bool windowFullscreen_ = false;  // the mode last asked of the window
 
