@@ -19,6 +19,7 @@
 #include "view/audio_device.h"
 #include "view/renderer.h"
 #include "view/ui_drawer.h"
+#include "view/ui_fonts.h"
 #include "view/window_module.h"
 
 namespace dr {
@@ -62,7 +63,6 @@ public:
 
 private:
   void keepFrame();
-  void loadFonts();
   void handleEvent(const SDL_Event& e);
   // Makes the window what the engine's switch says, once per change.
   void followFullscreen();
@@ -82,6 +82,7 @@ private:
   bool imgui_ = false;
   SceneRenderer renderer_;
   UiDrawer ui_;
+  UiFonts fonts_;
   AudioDevice audio_;
   FrameStats stats_;
 
