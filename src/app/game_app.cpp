@@ -215,6 +215,7 @@ int runGame(const std::vector<std::string>& args) {
     vo.width = opt.width;
     vo.height = opt.height;
     vo.dataDir = dataDir;
+    vo.cacheDir = defaultCacheDir();
     if (opt.screenshot) {
       vo.screenshotPath = *opt.screenshot;
       vo.keepLastFrame = true;

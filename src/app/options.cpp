@@ -98,6 +98,8 @@ About:
   --help                  print this text
 
 Environment:
+  XDG_CACHE_HOME          where the compiled shaders are kept between runs
+                          (default ~/.cache; the game's folder in it is dustriders)
   DUSTRIDERS_DATA_DIR     the folder of the game's own data (default: ../share/dustriders
                           beside the program's folder, or assets/ beside the program)
 

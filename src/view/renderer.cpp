@@ -12,9 +12,10 @@ namespace dr {
 
 SceneRenderer::~SceneRenderer() { shutdown(); }
 
-bool SceneRenderer::init() {
+bool SceneRenderer::init(const std::string& cacheFolder) {
   started_ = true;
-  const ShaderLibrary shaders(shaderFolder(), dialect_);
+  const ProgramCache programs(cacheFolder, dialect_);
+  const ShaderLibrary shaders(shaderFolder(), dialect_, &programs);
   if (!surfaces_.init(shaders) || !sky_.init(shaders) || !shadow_.init(shaders, dialect_) || !post_.init(shaders))
     return false;
   // MeshData has no emissive attribute: it reads this constant.

@@ -142,7 +142,7 @@ bool View::open() {
   // Unscaled glyphs would look the same size on every screen; the drawer sizes them per frame.
   ui_.setFonts(fonts_.fonts);
 
-  if (!renderer_.init()) {
+  if (!renderer_.init(options_.cacheDir.empty() ? std::string() : options_.cacheDir + "/programs")) {
     Log::error("view: the renderer cannot start");
     close();
     return false;

@@ -21,6 +21,7 @@ class AdOverlay;
 struct ViewOptions {
   int width = 1280, height = 720;  // the window's size; full screen follows Engine::fullscreen
   std::string dataDir;         // F12 screenshots land here
+  std::string cacheDir;        // what the renderer keeps between runs (nothing when empty)
   std::string screenshotPath;  // when set, the last frame is saved here as the view closes
   bool vsync = false;          // off: benchmarks measure the renderer, not the display
   bool audio = true;
