@@ -25,6 +25,8 @@ float uiFontScale(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
 UiFonts buildUiFonts(float scale) {
   UiFonts out;
   out.atlas = std::make_unique<ImFontAtlas>();
+  // The texture as tall as its glyphs: rounded up to a power of two it is megabytes of nothing.
+  out.atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
   out.scale = scale;
   const std::string regular = std::string(kFontDir) + "/DejaVuSans.ttf";
   const std::string bold = std::string(kFontDir) + "/DejaVuSans-Bold.ttf";

@@ -387,6 +387,10 @@ void View::present(Scene& scene) {
   SDL_GL_SwapWindow(window_);
   if (!presented_) {
     firstPresentClockS_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    // The backend has the glyphs in a texture now; nothing reads the atlas's image or the font
+    // files again (the fonts keep their glyph tables).
+    fonts_.atlas->ClearTexData();
+    fonts_.atlas->ClearInputData();
     // Drawing the icon and opening the audio device wait until the first frame is up.
     setWindowIcon(window_, renderer_, engine_);
     if (options_.audio) audio_.open();
