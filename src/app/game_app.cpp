@@ -215,6 +215,7 @@ int runGame(const std::vector<std::string>& args) {
     vo.width = opt.width;
     vo.height = opt.height;
     vo.dataDir = dataDir;
+    vo.cacheDir = defaultCacheDir();
     if (opt.screenshot) {
       vo.screenshotPath = *opt.screenshot;
       vo.keepLastFrame = true;
@@ -296,13 +297,14 @@ int runGame(const std::vector<std::string>& args) {
     if (opt.progress) recorder.endProgress();
     if (gStopSignal) Log::info("stopped by signal {}; the saved game is written", static_cast<int>(gStopSignal));
 
+    const double firstPresentClockS = view ? view->firstPresentClockS() : 0.0;
     // The view saves the last frame as it closes.
     view.reset();
     engine.flushStore();
     const double wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     if (opt.report) std::printf("%s\n", recorder.reportJson(wallS).c_str());
-    if (opt.bench) std::printf("%s\n", stats.json().c_str());
+    if (opt.bench) std::printf("%s\n", stats.json(firstPresentClockS).c_str());
     if (opt.dumpPrefs) dumpPrefs(engine.prefs());
     engine.setHooks(nullptr);
     return script.failures() > 0 ? 1 : 0;

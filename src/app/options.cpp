@@ -84,7 +84,9 @@ Racing:
                           features switch does, but not kept)
 
 Measuring:
-  --bench                 at exit, print frame-rate figures as one JSON object
+  --bench                 at exit, print frame-rate figures as one JSON object (windowed,
+                          also first_frame_monotonic_s: when the first frame was shown, on
+                          the system's monotonic clock, from which a launcher times the start)
   --balance [--runs K]    simulate every level K times (default 3) and print a table
 
 Packaging:
@@ -96,6 +98,8 @@ About:
   --help                  print this text
 
 Environment:
+  XDG_CACHE_HOME          where the compiled shaders are kept between runs
+                          (default ~/.cache; the game's folder in it is dustriders)
   DUSTRIDERS_DATA_DIR     the folder of the game's own data (default: ../share/dustriders
                           beside the program's folder, or assets/ beside the program)
 

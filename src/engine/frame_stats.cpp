@@ -46,10 +46,12 @@ double FrameStats::fpsP1Low() const {
   return t > 0.0 ? 1.0 / t : 0.0;
 }
 
-std::string FrameStats::json() const {
-  return fmt::format(
-      R"({{"fps_median":{:.2f},"fps_p1_low":{:.2f},"p99_frame_ms":{:.4f},"worst_frame_ms":{:.4f},"frames":{},"wall_seconds":{:.3f}}})",
+std::string FrameStats::json(double firstPresentClockS) const {
+  std::string s = fmt::format(
+      R"({{"fps_median":{:.2f},"fps_p1_low":{:.2f},"p99_frame_ms":{:.4f},"worst_frame_ms":{:.4f},"frames":{},"wall_seconds":{:.3f})",
       fpsMedian(), fpsP1Low(), p99FrameS() * 1e3, worstFrameS() * 1e3, frames(), wallSeconds());
+  if (firstPresentClockS > 0.0) s += fmt::format(R"(,"first_frame_monotonic_s":{:.6f})", firstPresentClockS);
+  return s + "}";
 }
 
 }  // namespace dr

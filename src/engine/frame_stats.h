@@ -21,8 +21,9 @@ public:
   double fpsP1Low() const;
   double p99FrameS() const { return frameTimeAtQuantile(0.99); }
   double worstFrameS() const { return worstS_; }
-  // {"fps_median":..,"fps_p1_low":..,"p99_frame_ms":..,"worst_frame_ms":..,"frames":..,"wall_seconds":..}
-  std::string json() const;
+  // {"fps_median":..,"fps_p1_low":..,"p99_frame_ms":..,"worst_frame_ms":..,"frames":..,"wall_seconds":..},
+  // and "first_frame_monotonic_s" when a window presented one (see GameWindow::firstPresentClockS).
+  std::string json(double firstPresentClockS = 0.0) const;
 
 private:
   // Buckets from 1 us up to 100 s, each 1% wider than the last.

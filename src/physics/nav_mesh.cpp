@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 
+#include "engine/cache_file.h"
 #include "engine/log.h"
 
 namespace dr {
@@ -313,12 +314,9 @@ std::unique_ptr<NavMesh> NavMesh::load(std::span<const unsigned char> bytes) {
 }
 
 uint64_t navSourceHash(const NavGeometry& geometry, const NavBuildSettings& s) {
-  // FNV-1a over the bytes the build reads, and the format the mesh is kept in.
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](const void* data, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  };
+  // Over the bytes the build reads, and the format the mesh is kept in.
+  uint64_t h = kContentHashStart;
+  auto mix = [&h](const void* data, size_t n) { h = contentHash(std::span(static_cast<const uint8_t*>(data), n), h); };
   mix(&kSavedVersion, sizeof kSavedVersion);
   const float settings[] = {s.cellSizeM, s.cellHeightM, s.agentHeightM, s.agentRadiusM, s.agentClimbM, s.maxSlopeDeg,
                             float(s.tileCells)};

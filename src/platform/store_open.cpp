@@ -178,17 +178,26 @@ DataFolderLock lockDataFolder(const std::string& dataDir) {
 
 std::string storePath(const std::string& dataDir) { return dataDir + "/" + kStoreName; }
 
-std::string defaultDataDir() {
-  // XDG asks to ignore relative paths in these variables.
-  const char* xdg = std::getenv("XDG_DATA_HOME");
+namespace {
+
+// $VAR/dustriders when VAR holds an absolute path (XDG asks to ignore relative ones), else
+// ~/FALLBACK/dustriders; empty when no home is known either.
+std::string xdgFolder(const char* var, const char* fallback) {
+  const char* xdg = std::getenv(var);
   if (xdg && xdg[0] == '/') return std::string(xdg) + "/dustriders";
   const char* home = std::getenv("HOME");
   if (!home || home[0] != '/') {
     const passwd* pw = ::getpwuid(::getuid());
     home = pw && pw->pw_dir && pw->pw_dir[0] == '/' ? pw->pw_dir : nullptr;
   }
-  return home ? std::string(home) + "/.local/share/dustriders" : std::string();
+  return home ? std::string(home) + "/" + fallback + "/dustriders" : std::string();
 }
+
+}  // namespace
+
+std::string defaultDataDir() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
+
+std::string defaultCacheDir() { return xdgFolder("XDG_CACHE_HOME", ".cache"); }
 
 StoreOpenResult openStore(const std::string& dataDir) {
   if (dataDir.empty()) return inMemory(dataDir, "no data folder is known");

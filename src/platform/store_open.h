@@ -58,5 +58,8 @@ std::string storePath(const std::string& dataDir);
 
 // $XDG_DATA_HOME/dustriders, else ~/.local/share/dustriders. Empty when neither is known.
 std::string defaultDataDir();
+// $XDG_CACHE_HOME/dustriders, else ~/.cache/dustriders: what the game can make again and keeps
+// to start faster. Empty when neither is known.
+std::string defaultCacheDir();
 
 }  // namespace dr

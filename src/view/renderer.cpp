@@ -12,9 +12,10 @@ namespace dr {
 
 SceneRenderer::~SceneRenderer() { shutdown(); }
 
-bool SceneRenderer::init() {
+bool SceneRenderer::init(const std::string& cacheFolder) {
   started_ = true;
-  const ShaderLibrary shaders(shaderFolder(), dialect_);
+  const ProgramCache programs(cacheFolder, dialect_);
+  const ShaderLibrary shaders(shaderFolder(), dialect_, &programs);
   if (!surfaces_.init(shaders) || !sky_.init(shaders) || !shadow_.init(shaders, dialect_) || !post_.init(shaders))
     return false;
   // MeshData has no emissive attribute: it reads this constant.
@@ -65,6 +66,8 @@ void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLu
   skidMarks_.update(list_.skids);
 
   const bool mapped = q.shadows == ShadowKind::Map;
+  // The window's icon is drawn at the highest level: a game played lower does not keep its map.
+  if (!mapped) shadow_.releaseMap();
   const glm::mat4 lightViewProj =
       mapped ? shadow_.draw(list_.opaque, view.camPos, view.camFwd, light.sunDir, q.shadowMapSize, drawer_)
              : glm::mat4(1.0f);

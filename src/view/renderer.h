@@ -30,7 +30,8 @@ public:
   // Starts what needs no GL context (the textures' images) on worker threads, so that it
   // overlaps the window's opening; init() finishes it, or does it all without a prepare().
   void prepare() { textures_.prepare(); }
-  bool init();
+  // Linked programs are kept in `cacheFolder` between runs (none with an empty one).
+  bool init(const std::string& cacheFolder = {});
   void shutdown();
 
   // Draws the scene into `target` (a framebuffer of `targetSize`), at the quality's resolution

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <future>
 
 #include <malloc.h>
 
@@ -23,9 +24,6 @@
 
 namespace dr {
 namespace {
-
-// The system's DejaVu (fonts-dejavu-core, which the package depends on), not a copy of our own.
-constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu";
 
 constexpr int kHeapKeptBytes = 64 << 20;
 
@@ -101,6 +99,10 @@ bool View::open() {
   // Work that needs no window runs while the window and its GL context open.
   renderer_.prepare();
   if (options_.audio) audio_.prepare();
+  // Rasterised for the size asked for; a window that opens at another size (full screen, a
+  // high-density display) rasterises again below.
+  std::future<UiFonts> fonts = std::async(std::launch::async, buildUiFonts,
+                                          uiFontScale({options_.width, options_.height}, {options_.width, options_.height}));
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     Log::error("view: cannot open a window: {} (no display? set DISPLAY, or run headless)", SDL_GetError());
     return false;
@@ -136,16 +138,23 @@ bool View::open() {
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
   IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
+  fonts_ = fonts.get();
+  glm::ivec2 windowUnits{0}, drawable{0};
+  SDL_GetWindowSize(window_, &windowUnits.x, &windowUnits.y);
+  SDL_GL_GetDrawableSize(window_, &drawable.x, &drawable.y);
+  if (const float scale = uiFontScale(windowUnits, drawable); scale != fonts_.scale) fonts_ = buildUiFonts(scale);
+  ImGui::CreateContext(fonts_.atlas.get());
   ImGui::GetIO().IniFilename = nullptr;
   ImGui::GetIO().LogFilename = nullptr;
   styleImGui();
   ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
   ImGui_ImplOpenGL3_Init(imguiGlslVersion(kGlDialect));
   imgui_ = true;
-  loadFonts();
+  if (fonts_.fonts[static_cast<int>(TextStyle::Body)]) ImGui::GetIO().FontDefault = fonts_.fonts[static_cast<int>(TextStyle::Body)];
+  // Unscaled glyphs would look the same size on every screen; the drawer sizes them per frame.
+  ui_.setFonts(fonts_.fonts);
 
-  if (!renderer_.init()) {
+  if (!renderer_.init(options_.cacheDir.empty() ? std::string() : options_.cacheDir + "/programs")) {
     Log::error("view: the renderer cannot start");
     close();
     return false;
@@ -164,32 +173,6 @@ bool View::open() {
 int View::onEventQueued(void* self, SDL_Event* e) {
   if (goesToBackground(*e)) static_cast<View*>(self)->engine_.flushStore();
   return 1;
-}
-
-void View::loadFonts() {
-  ImGuiIO& io = ImGui::GetIO();
-  int ww = 0, wh = 0, dw = 0, dh = 0;
-  SDL_GetWindowSize(window_, &ww, &wh);
-  SDL_GL_GetDrawableSize(window_, &dw, &dh);
-  // Rasterise for the size the UI starts at, so large type stays sharp on big windows.
-  float dpi = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f;
-  float k = std::max(1.0f, UiLayout::fit({static_cast<float>(ww), static_cast<float>(wh)}).scale * dpi);
-  const std::string regular = std::string(kFontDir) + "/DejaVuSans.ttf";
-  const std::string bold = std::string(kFontDir) + "/DejaVuSans-Bold.ttf";
-  const TextStyle order[4] = {TextStyle::Body, TextStyle::Small, TextStyle::Title, TextStyle::Huge};
-  std::array<ImFont*, 4> fonts{};
-  for (TextStyle s : order) {
-    const std::string& file = (s == TextStyle::Title || s == TextStyle::Huge) ? bold : regular;
-    ImFont* f = std::filesystem::exists(file)
-                    ? io.Fonts->AddFontFromFileTTF(file.c_str(), std::round(referenceFontSize(s) * k))
-                    : nullptr;
-    if (!f) Log::error("view: font {} not found; using ImGui's own", file);
-    fonts[static_cast<int>(s)] = f;
-  }
-  if (std::none_of(fonts.begin(), fonts.end(), [](ImFont* f) { return f != nullptr; })) io.Fonts->AddFontDefault();
-  else io.FontDefault = fonts[static_cast<int>(TextStyle::Body)];
-  // Unscaled glyphs would look the same size on every screen; the drawer sizes them per frame.
-  ui_.setFonts(fonts);
 }
 
 void View::openFirstPad() {
@@ -220,6 +203,7 @@ void View::close() {
     ImGui::DestroyContext();
     imgui_ = false;
   }
+  fonts_ = UiFonts{};
   if (pad_) SDL_GameControllerClose(pad_);
   pad_ = nullptr;
   if (gl_) SDL_GL_DeleteContext(gl_);
@@ -431,6 +415,11 @@ void View::present(Scene& scene) {
   if (options_.keepLastFrame || screenshotRequested_) keepFrame();
   SDL_GL_SwapWindow(window_);
   if (!presented_) {
+    firstPresentClockS_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    // The backend has the glyphs in a texture now; nothing reads the atlas's image or the font
+    // files again (the fonts keep their glyph tables).
+    fonts_.atlas->ClearTexData();
+    fonts_.atlas->ClearInputData();
     // Drawing the icon and opening the audio device wait until the first frame is up.
     setWindowIcon(window_, renderer_, engine_);
     if (options_.audio) audio_.open();

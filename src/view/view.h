@@ -19,6 +19,7 @@
 #include "view/audio_device.h"
 #include "view/renderer.h"
 #include "view/ui_drawer.h"
+#include "view/ui_fonts.h"
 #include "view/window_module.h"
 
 namespace dr {
@@ -54,6 +55,7 @@ public:
   std::vector<uint8_t> readPixels(int& width, int& height);
 
   const FrameStats& frameStats() const { return stats_; }
+  double firstPresentClockS() const override { return firstPresentClockS_; }
   const RenderStats& renderStats() const { return renderer_.stats(); }
   glm::ivec2 drawableSize() const { return drawable_; }
   glm::ivec2 windowSize() const override;
@@ -61,7 +63,6 @@ public:
 
 private:
   void keepFrame();
-  void loadFonts();
   void handleEvent(const SDL_Event& e);
   // Makes the window what the engine's switch says, once per change.
   void followFullscreen();
@@ -82,6 +83,7 @@ private:
   bool imgui_ = false;
   SceneRenderer renderer_;
   UiDrawer ui_;
+  UiFonts fonts_;
   AudioDevice audio_;
   FrameStats stats_;
 
@@ -91,6 +93,7 @@ private:
   glm::ivec2 drawable_{0};
   uint64_t lastPresentTicks_ = 0;
   bool presented_ = false;
+  double firstPresentClockS_ = 0.0;
   bool screenshotRequested_ = false;
   bool windowFullscreen_ = false;  // the mode last asked of the window
 

@@ -21,6 +21,7 @@ class AdOverlay;
 struct ViewOptions {
   int width = 1280, height = 720;  // the window's size; full screen follows Engine::fullscreen
   std::string dataDir;         // F12 screenshots land here
+  std::string cacheDir;        // what the renderer keeps between runs (nothing when empty)
   std::string screenshotPath;  // when set, the last frame is saved here as the view closes
   bool vsync = false;          // off: benchmarks measure the renderer, not the display
   bool audio = true;
@@ -47,9 +48,12 @@ public:
   // Window units (mouse coordinates), which the UI layout works in.
   virtual glm::ivec2 windowSize() const = 0;
   virtual const UiLayout& uiLayout() const = 0;
+  // When the first frame was presented, in seconds of the system's monotonic clock (the one a
+  // launcher reads before it starts the game); 0 before then.
+  virtual double firstPresentClockS() const = 0;
 };
 
-inline constexpr int kViewModuleAbi = 1;
+inline constexpr int kViewModuleAbi = 2;
 inline constexpr const char* kViewModuleFile = "view.so";
 inline constexpr const char* kViewModuleEntry = "dustriders_view_module";
 

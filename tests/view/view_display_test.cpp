@@ -5,7 +5,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <optional>
 #include <set>
 
@@ -280,6 +285,66 @@ TEST_F(ViewOnDisplay, ASceneMadeInPlaceOfTheLastDrawsItsOwnProps) {
     EXPECT_EQ(seen.stats().triangles, fresh.stats().triangles) << "after " << before.name;
     EXPECT_TRUE(got == want) << "after " << before.name;
   }
+}
+
+// Programs kept between runs draw what compiled ones draw. A start takes them as they are
+// (no file is written again: each keeps its inode, which a rewrite through rename changes); a kept file that is damaged, cut short or another program's is
+// compiled again and replaced, and the replacement is taken by the start after.
+TEST_F(ViewOnDisplay, KeptProgramsDrawTheSamePictureAndBadOnesAreMadeAgain) {
+  namespace fs = std::filesystem;
+  build({.terrainCells = 80, .ui = false}, 320, 180);
+  const fs::path folder = fs::temp_directory_path() / ("dr_programs_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  const glm::ivec2 size{320, 180};
+  auto pictures = [&](const std::string& cacheFolder) {
+    SceneRenderer r;
+    EXPECT_TRUE(r.init(cacheFolder));
+    std::vector<std::vector<uint8_t>> out;
+    for (int quality : {1, 3}) out.push_back(drawOffscreen(r, *engine.scene(), quality, size));
+    return out;
+  };
+  auto files = [&] {
+    std::map<std::string, ino_t> out;
+    if (fs::exists(folder))
+      for (const auto& e : fs::directory_iterator(folder)) {
+        struct stat st {};
+        ::stat(e.path().c_str(), &st);
+        out[e.path().filename().string()] = st.st_ino;
+      }
+    return out;
+  };
+  const auto want = pictures("");
+  const auto made = (pictures(folder.string()), files());
+  if (made.empty()) GTEST_SKIP() << "this driver hands back no programs";
+
+  EXPECT_EQ(pictures(folder.string()), want) << "from kept programs";
+  EXPECT_EQ(files(), made) << "kept programs are taken, not made again";
+
+  // Each file spoilt in one of three ways, in turn.
+  int n = 0;
+  const fs::path other = folder / made.rbegin()->first;
+  for (const auto& [name, inode] : made) {
+    const fs::path p = folder / name;
+    if (n % 3 == 0) fs::resize_file(p, fs::file_size(p) / 2);
+    if (n % 3 == 1) {
+      std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(static_cast<std::streamoff>(fs::file_size(p) - 7));
+      f.put('\x5a');
+    }
+    if (n % 3 == 2 && p != other) fs::copy_file(other, p, fs::copy_options::overwrite_existing);
+    ++n;
+  }
+  const auto spoilt = files();
+  EXPECT_EQ(pictures(folder.string()), want) << "after the files were spoilt";
+  const auto mended = files();
+  for (const auto& [name, inode] : mended) {
+    if (folder / name != other) {
+      EXPECT_NE(inode, spoilt.at(name)) << name << " is made again";
+    }
+  }
+  EXPECT_EQ(pictures(folder.string()), want);
+  EXPECT_EQ(files(), mended) << "the programs made again are taken";
+  fs::remove_all(folder);
 }
 
 // A shader file the game cannot read stops the renderer at start, naming the file.

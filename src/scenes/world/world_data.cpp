@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets.h"
+#include "engine/cache_file.h"
 #include "scenes/data_node.h"
 
 namespace dr {
@@ -237,9 +238,7 @@ WorldDef parseWorldDef(const std::string& text, const std::string& sourceName) {
     for (size_t i = 0; i < 4; ++i)
       (std::string(group) == "Forward" ? w.forward : w.backward)[i] = readRoute(g.at(i), w, grid);
   }
-  // FNV-1a over the file's bytes.
-  w.textHash = 1469598103934665603ull;
-  for (unsigned char c : text) w.textHash = (w.textHash ^ c) * 1099511628211ull;
+  w.textHash = contentHash(text);
   return w;
 }
 

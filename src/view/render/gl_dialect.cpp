@@ -56,4 +56,16 @@ void drawDepthOnly(GlDialect d) {
   glReadBuffer(GL_NONE);
 }
 
+bool programBinariesOffered(GlDialect d) {
+#ifndef DR_GLES
+  // Core in 4.1 and ES 3.0; a 3.3 driver has it only as an extension.
+  if (d == GlDialect::Core33 && epoxy_gl_version() < 41 && !epoxy_has_gl_extension("GL_ARB_get_program_binary"))
+    return false;
+#endif
+  (void)d;
+  GLint formats = 0;
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  return formats > 0;
+}
+
 }  // namespace dr

@@ -38,4 +38,8 @@ void multiDrawTriangles(GlDialect d, const GLsizei* counts, const void* const* f
 // The bound framebuffer writes depth only. ES has no glDrawBuffer, only its list form.
 void drawDepthOnly(GlDialect d);
 
+// Whether the driver hands linked programs back and takes them again (glGetProgramBinary). Needs
+// the GL context. WebGL offers no binary form at all, so there it is always false.
+bool programBinariesOffered(GlDialect d);
+
 }  // namespace dr

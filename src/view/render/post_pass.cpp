@@ -7,10 +7,13 @@ namespace dr {
 
 bool PostPass::init(const ShaderLibrary& shaders) {
   fxaa_ = shaders.build("fxaa", {"fullscreen.vert"}, {"fxaa.frag"});
-  if (!fxaa_) return false;
+  copy_ = shaders.build("copy", {"fullscreen.vert"}, {"copy.frag"});
+  if (!fxaa_ || !copy_) return false;
   fxaaTexel_ = glGetUniformLocation(fxaa_, "uTexel");
-  glUseProgram(fxaa_);
-  glUniform1i(glGetUniformLocation(fxaa_, "uScene"), 0);
+  for (GLuint p : {fxaa_, copy_}) {
+    glUseProgram(p);
+    glUniform1i(glGetUniformLocation(p, "uScene"), 0);
+  }
   glUseProgram(0);
   glGenVertexArrays(1, &emptyVao_);
   return true;
@@ -21,8 +24,9 @@ void PostPass::shutdown() {
   if (depth_) glDeleteRenderbuffers(1, &depth_);
   if (color_) glDeleteTextures(1, &color_);
   if (fxaa_) glDeleteProgram(fxaa_);
+  if (copy_) glDeleteProgram(copy_);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
-  fbo_ = depth_ = color_ = fxaa_ = emptyVao_ = 0;
+  fbo_ = depth_ = color_ = fxaa_ = copy_ = emptyVao_ = 0;
   size_ = glm::ivec2(0);
 }
 
@@ -62,27 +66,18 @@ void PostPass::beginScene(glm::ivec2 size) {
 }
 
 void PostPass::finish(bool fxaa, GLuint target, glm::ivec2 targetSize) {
-  if (fxaa) {
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, targetSize.x, targetSize.y);
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(fxaa_);
-    glUniform2f(fxaaTexel_, 1.0f / static_cast<float>(size_.x), 1.0f / static_cast<float>(size_.y));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, color_);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glUseProgram(0);
-  } else {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, targetSize.x, targetSize.y, GL_COLOR_BUFFER_BIT,
-                      size_ == targetSize ? GL_NEAREST : GL_LINEAR);
-  }
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, targetSize.x, targetSize.y);
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(fxaa ? fxaa_ : copy_);
+  if (fxaa) glUniform2f(fxaaTexel_, 1.0f / static_cast<float>(size_.x), 1.0f / static_cast<float>(size_.y));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, color_);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glUseProgram(0);
 }
 
 }  // namespace dr

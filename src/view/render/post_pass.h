@@ -17,7 +17,7 @@ public:
   // Binds the offscreen target at `size` and clears it, colour too: the sky does not paint every
   // pixel, and last frame's glows must not add up.
   void beginScene(glm::ivec2 size);
-  // Scales the scene up to `target` (`targetSize`), through FXAA or a plain blit.
+  // Scales the scene up to `target` (`targetSize`), through FXAA or a plain filtered copy.
   void finish(bool fxaa, GLuint target, glm::ivec2 targetSize);
 
 private:
@@ -25,7 +25,7 @@ private:
 
   GLuint fbo_ = 0, color_ = 0, depth_ = 0;
   glm::ivec2 size_{0};
-  GLuint fxaa_ = 0;
+  GLuint fxaa_ = 0, copy_ = 0;
   GLint fxaaTexel_ = -1;
   GLuint emptyVao_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "view/render/shader_library.h"
 
+#include <fmt/format.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -53,6 +55,11 @@ GLuint ShaderLibrary::build(std::string_view label, std::initializer_list<std::s
                             std::initializer_list<std::string_view> fragmentFiles, std::string_view defines) const {
   std::string vsText, fsText;
   if (!compose(vertexFiles, defines, vsText) || !compose(fragmentFiles, defines, fsText)) return 0;
+  // One kept program per label and set of defines; a change of source replaces it.
+  const std::string name = fmt::format("{}-{:08x}", label, contentHash(defines) & 0xffffffffu);
+  const uint64_t sourceHash = contentHash(fsText, contentHash(std::string_view("", 1), contentHash(vsText)));
+  if (cache_)
+    if (GLuint kept = cache_->load(name, sourceHash)) return kept;
   GLuint vs = compile(GL_VERTEX_SHADER, vsText, label);
   GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fsText, label) : 0;
   if (!vs || !fs) {
@@ -62,6 +69,7 @@ GLuint ShaderLibrary::build(std::string_view label, std::initializer_list<std::s
   GLuint prog = glCreateProgram();
   glAttachShader(prog, vs);
   glAttachShader(prog, fs);
+  if (cache_) cache_->beforeLink(prog);
   glLinkProgram(prog);
   glDeleteShader(vs);
   glDeleteShader(fs);
@@ -74,6 +82,7 @@ GLuint ShaderLibrary::build(std::string_view label, std::initializer_list<std::s
     glDeleteProgram(prog);
     return 0;
   }
+  if (cache_) cache_->store(name, sourceHash, prog);
   return prog;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "view/render/gl_dialect.h"
+#include "view/render/program_cache.h"
 
 namespace dr {
 
@@ -15,7 +16,10 @@ std::string shaderFolder();
 
 class ShaderLibrary {
 public:
-  ShaderLibrary(std::string folder, GlDialect dialect) : folder_(std::move(folder)), dialect_(dialect) {}
+  // With a `cache`, programs it kept for the same source are taken from it instead of compiled,
+  // and the ones compiled are kept in it.
+  ShaderLibrary(std::string folder, GlDialect dialect, const ProgramCache* cache = nullptr)
+      : folder_(std::move(folder)), dialect_(dialect), cache_(cache) {}
 
   // Compiles and links one program. Returns 0 and logs which file is missing or what the
   // compiler says on failure.
@@ -27,6 +31,7 @@ private:
 
   std::string folder_;
   GlDialect dialect_;
+  const ProgramCache* cache_;
 };
 
 }  // namespace dr

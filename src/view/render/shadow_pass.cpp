@@ -21,10 +21,15 @@ bool ShadowPass::init(const ShaderLibrary& shaders, GlDialect dialect) {
 }
 
 void ShadowPass::shutdown() {
+  releaseMap();
+  if (program_) glDeleteProgram(program_);
+  program_ = 0;
+}
+
+void ShadowPass::releaseMap() {
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (texture_) glDeleteTextures(1, &texture_);
-  if (program_) glDeleteProgram(program_);
-  fbo_ = texture_ = program_ = 0;
+  fbo_ = texture_ = 0;
   size_ = 0;
 }
 

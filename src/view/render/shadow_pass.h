@@ -24,6 +24,8 @@ public:
   glm::mat4 draw(const std::vector<DrawItem>& items, const glm::vec3& camPos, const glm::vec3& camFwd,
                  const glm::vec3& sunDir, int mapSize, MeshDrawer& drawer);
   GLuint map() const { return texture_; }
+  // Lets the map go (megabytes at the higher levels) while the quality draws none.
+  void releaseMap();
 
 private:
   void ensureMap(int size);

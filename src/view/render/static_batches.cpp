@@ -57,35 +57,51 @@ void StaticBatches::build() {
       return false;
     }
   };
-  std::map<Key, ViewMesh> groups;
   std::map<std::string, ViewMesh, std::less<>> sources;
   std::map<uint32_t, ViewMesh> blocks;
-  bakedSignature_ = 0;
-  for (const Prop& p : pending_) {
-    bakedSignature_ += signatureOf(p.renderer);
-    const ViewMesh* src = nullptr;
+  auto sourceOf = [&](const Prop& p) -> const ViewMesh& {
     if (p.renderer->mesh == "building") {
       auto it = blocks.find(p.buildingKey);
       if (it == blocks.end()) it = blocks.emplace(p.buildingKey, buildingMesh(p.buildingKey)).first;
-      src = &it->second;
-    } else {
-      auto it = sources.find(p.renderer->mesh);
-      if (it == sources.end()) it = sources.emplace(p.renderer->mesh, *buildProceduralMesh(p.renderer->mesh)).first;
-      src = &it->second;
+      return it->second;
     }
-    ViewMesh& dst = groups[{p.texture, p.tint, p.castShadows}];
-    auto base = static_cast<uint32_t>(dst.vertices.size());
-    glm::mat3 nm(p.model);
-    for (ViewVertex v : src->vertices) {
-      v.position = glm::vec3(p.model * glm::vec4(v.position, 1.0f));
-      v.normal = glm::normalize(nm * v.normal);  // what the shader would make of the model matrix
-      v.uv += p.texOffset;
-      dst.vertices.push_back(v);
-    }
-    for (uint32_t i : src->indices) dst.indices.push_back(base + i);
+    auto it = sources.find(p.renderer->mesh);
+    if (it == sources.end()) it = sources.emplace(p.renderer->mesh, *buildProceduralMesh(p.renderer->mesh)).first;
+    return it->second;
+  };
+  struct Group {
+    std::vector<const Prop*> props;
+    std::size_t vertices = 0, indices = 0;
+  };
+  std::map<Key, Group> groups;
+  bakedSignature_ = 0;
+  for (const Prop& p : pending_) {
+    bakedSignature_ += signatureOf(p.renderer);
+    const ViewMesh& src = sourceOf(p);
+    Group& g = groups[{p.texture, p.tint, p.castShadows}];
+    g.props.push_back(&p);
+    g.vertices += src.vertices.size();
+    g.indices += src.indices.size();
   }
+  // A course's props come to tens of megabytes of vertices in world space: each batch is made at
+  // its exact size and let go once the GPU has it, so no more than one is held at a time.
   std::vector<uint32_t> tiled;
-  for (auto& [key, mesh] : groups) {
+  for (auto& [key, g] : groups) {
+    ViewMesh mesh;
+    mesh.vertices.reserve(g.vertices);
+    mesh.indices.reserve(g.indices);
+    for (const Prop* p : g.props) {
+      const ViewMesh& src = sourceOf(*p);
+      auto base = static_cast<uint32_t>(mesh.vertices.size());
+      glm::mat3 nm(p->model);
+      for (ViewVertex v : src.vertices) {
+        v.position = glm::vec3(p->model * glm::vec4(v.position, 1.0f));
+        v.normal = glm::normalize(nm * v.normal);  // what the shader would make of the model matrix
+        v.uv += p->texOffset;
+        mesh.vertices.push_back(v);
+      }
+      for (uint32_t i : src.indices) mesh.indices.push_back(base + i);
+    }
     std::vector<MeshData::Chunk> tiles = tileTriangles(mesh.vertices, mesh.indices, kGroundTileM, tiled);
     mesh.indices.swap(tiled);
     mesh.computeBounds();

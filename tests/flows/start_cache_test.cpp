@@ -1,0 +1,65 @@
+// The windowed game's start as a player meets it: its compiled programs go to the cache folder
+// XDG_CACHE_HOME names, a later start on spoilt files runs as the first did and mends them, and
+// a cache folder that cannot be made costs nothing but the cache. --bench says when the first
+// frame was shown, on the clock a launcher reads.
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <cstdlib>
+
+#include "flows/fault_process.h"
+
+namespace dr {
+namespace {
+
+namespace fs = std::filesystem;
+
+double monotonicS() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+TEST(StartCache, ProgramsAreKeptMendedAndDoneWithoutWhereTheFolderCannotBeMade) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
+  ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  fault::ScratchDir dir("start_cache");
+  const fs::path cache = dir / "cache";
+  const fs::path programs = cache / "dustriders" / "programs";
+  fault::writeFile(dir / "a_file", "x");
+  auto start = [&](const fs::path& cacheHome) {
+    fault::ChildOptions options;
+    options.timeoutS = 60.0;
+    options.prefix = {"env", "XDG_CACHE_HOME=" + cacheHome.string()};
+    const double before = monotonicS();
+    fault::ChildResult run = fault::runChild(
+        {"--data-dir", (dir / "data").string(), "--width", "320", "--height", "200", "--frames", "3", "--bench"}, options);
+    const double after = monotonicS();
+    EXPECT_TRUE(run.exitedWith(0)) << run.describe();
+    EXPECT_EQ(run.err.find("error"), std::string::npos) << run.err;
+    const fault::Json bench = fault::Json::parse(run.out.substr(run.out.rfind('{')));
+    const double shown = bench.value("first_frame_monotonic_s", 0.0);
+    EXPECT_TRUE(shown > before && shown < after) << run.out;
+  };
+
+  start(cache);
+  std::vector<fs::path> kept;
+  for (const auto& e : fs::directory_iterator(programs)) kept.push_back(e.path());
+  // Where the driver hands programs back (Mesa does); elsewhere there is nothing to spoil.
+  if (!kept.empty()) {
+    std::vector<std::uintmax_t> whole;
+    for (const fs::path& p : kept) {
+      whole.push_back(fs::file_size(p));
+      fs::resize_file(p, whole.back() / 3);
+    }
+    start(cache);
+    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(fs::file_size(kept[i]), whole[i]) << kept[i] << " is written again";
+  }
+  start(dir / "a_file");
+  EXPECT_TRUE(fs::is_regular_file(dir / "a_file"));
+}
+
+}  // namespace
+}  // namespace dr
