@@ -146,7 +146,7 @@ private:
     std::vector<uint32_t> start;  // per cell, into items; one more at the end
     std::vector<btCollisionObject*> items;
   };
-  std::vector<btCollisionObject*> ground_;
+  std::vector<const StaticPiece*> ground_;
   std::vector<btCollisionObject*> solidBodies_;
   SolidGrid solidGrid_;
   bool solidsStale_ = true;
