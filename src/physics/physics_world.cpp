@@ -86,7 +86,7 @@ struct PhysicsWorld::Body {
 
 struct PhysicsWorld::StaticPiece {
   std::vector<float> heights;
-  // Heightfields: the grid in Bullet's own cell units (the shape centres itself on its bounds).
+  // Heightfields: the grid in the shape's own cell units (it centres itself on its bounds).
   btVector3 cellScale{1.0f, 1.0f, 1.0f};
   btVector3 cellOrigin{0.0f, 0.0f, 0.0f};
   int cellsX = 0, cellsZ = 0;
@@ -315,7 +315,7 @@ private:
   // rayTestSingle) walks the cells under a short ray twice, the second time through its chunk
   // bounds, each triangle through a virtual call, after the generic shape dispatch. Here the
   // cells are walked once, in the same order, and each triangle goes to Bullet's own triangle
-  // test with the vertices Bullet makes: the same hits to the bit, at half the work or less.
+  // test with the vertices Bullet would make: the same hits to the bit, at a fraction of the work.
   struct GroundTriangles : btTriangleRaycastCallback {
     GroundTriangles(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result,
                     const btCollisionObject& co)
@@ -334,20 +334,23 @@ private:
   static void castOnGround(const StaticPiece& ground, const btVector3& from, const btVector3& to,
                            btCollisionWorld::RayResultCallback& result) {
     const btCollisionObject& co = *ground.co;
-    const auto& shape = static_cast<const btHeightfieldTerrainShape&>(*ground.shape);
     const btTransform toLocal = co.getWorldTransform().inverse();
     const btVector3 fromLocal = toLocal * from, toLocalPt = toLocal * to;
     GroundTriangles triangles(fromLocal, toLocalPt, result, co);
     triangles.m_hitFraction = result.m_closestHitFraction;
+    // A grid point as btHeightfieldTerrainShape::getVertex makes it, operation for operation.
+    const btScalar halfX = -btScalar(ground.cellsX) / btScalar(2.0), halfZ = -btScalar(ground.cellsZ) / btScalar(2.0);
+    const int samplesX = ground.cellsX + 1;
+    auto vertex = [&](int x, int z) {
+      return btVector3(halfX + x, ground.heights[size_t(z) * samplesX + x] - ground.cellOrigin.y(), halfZ + z) *
+             ground.cellScale;
+    };
     auto quad = [&](int x, int z) {
       if (x < 0 || z < 0 || x >= ground.cellsX || z >= ground.cellsZ) return;
-      btVector3 v[3];
-      shape.getVertex(x, z, v[0]);
-      shape.getVertex(x, z + 1, v[1]);
-      shape.getVertex(x + 1, z, v[2]);
+      btVector3 v[3] = {vertex(x, z), vertex(x, z + 1), vertex(x + 1, z)};
       triangles.processTriangle(v, x, z);
-      shape.getVertex(x + 1, z, v[0]);
-      shape.getVertex(x + 1, z + 1, v[2]);
+      v[0] = v[2];
+      v[2] = vertex(x + 1, z + 1);
       triangles.processTriangle(v, x, z);
     };
     const btVector3 begin = fromLocal / ground.cellScale + ground.cellOrigin;
