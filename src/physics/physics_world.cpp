@@ -207,6 +207,9 @@ float PhysicsWorld::groundHeight(float x, float z) const {
 
 namespace {
 constexpr float kSolidCellM = 16.0f;
+// Far wider than any rounding in the exact bounds test, so the quick one never turns away what
+// the exact one would pass.
+constexpr float kItemSlackM = 0.01f;
 const btDbvtVolume& leafVolume(const btCollisionObject& co) {
   return static_cast<const btDbvtProxy*>(co.getBroadphaseHandle())->leaf->volume;
 }
@@ -255,7 +258,15 @@ void PhysicsWorld::gatherSolids() {
   for (size_t c = 1; c < g.start.size(); ++c) g.start[c] += g.start[c - 1];
   g.items.resize(g.start.back());
   std::vector<uint32_t> fill(g.start.begin(), g.start.end() - 1);
-  for (auto* co : statics) cellsOf(*co, [&](size_t c) { g.items[fill[c]++] = co; });
+  for (auto* co : statics) {
+    const btDbvtVolume& v = leafVolume(*co);
+    SolidGrid::Item item{{}, {}, co};
+    for (int k = 0; k < 3; ++k) {
+      item.lo[k] = v.Mins()[k] - kItemSlackM;
+      item.hi[k] = v.Maxs()[k] + kItemSlackM;
+    }
+    cellsOf(*co, [&](size_t c) { g.items[fill[c]++] = item; });
+  }
 }
 
 class PhysicsWorld::WheelRaycaster : public btVehicleRaycaster {
@@ -294,13 +305,21 @@ public:
     for (btCollisionObject* co : w.solidBodies_) test(co);
     const SolidGrid& g = w.solidGrid_;
     if (g.nx > 0) {
+      const float rayLo[3] = {std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::min(from.z(), to.z())};
+      const float rayHi[3] = {std::max(from.x(), to.x()), std::max(from.y(), to.y()), std::max(from.z(), to.z())};
       const auto cell = [](float v, float min, int n) { return std::clamp(int((v - min) / kSolidCellM), 0, n - 1); };
       const int x0 = cell(std::min(from.x(), to.x()), g.minX, g.nx), x1 = cell(std::max(from.x(), to.x()), g.minX, g.nx);
       const int z0 = cell(std::min(from.z(), to.z()), g.minZ, g.nz), z1 = cell(std::max(from.z(), to.z()), g.minZ, g.nz);
       for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {
           const size_t c = size_t(z) * size_t(g.nx) + size_t(x);
-          for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) test(g.items[k]);
+          for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
+            const SolidGrid::Item& item = g.items[k];
+            if (rayHi[0] < item.lo[0] || rayLo[0] > item.hi[0] || rayHi[1] < item.lo[1] || rayLo[1] > item.hi[1] ||
+                rayHi[2] < item.lo[2] || rayLo[2] > item.hi[2])
+              continue;
+            test(item.co);
+          }
         }
     }
     if (!cb.hasHit() || !cb.m_collisionObject->hasContactResponse()) return nullptr;
