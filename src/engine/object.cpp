@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cassert>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/engine.h"
 #include "engine/scene.h"
 
@@ -60,8 +58,11 @@ const SceneObject::WorldCache& SceneObject::world() const {
   if (c.parent == parent_ && c.parentVersion == parentVersion && c.localPosition == localPosition &&
       c.localRotation == localRotation && c.localScale == localScale)
     return c;
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                    glm::scale(glm::mat4(1.0f), localScale);
+  // Translation * rotation * scale, written out: the same entries as the three matrix products
+  // (but for the sign of a zero), without the sixty-odd multiplications by zero and one.
+  const glm::mat3 r = glm::mat3_cast(localRotation);
+  const glm::mat4 local(glm::vec4(r[0] * localScale.x, 0.0f), glm::vec4(r[1] * localScale.y, 0.0f),
+                        glm::vec4(r[2] * localScale.z, 0.0f), glm::vec4(localPosition, 1.0f));
   c.matrix = parentWorld ? parentWorld->matrix * local : local;
   c.rotation = parentWorld ? parentWorld->rotation * localRotation : localRotation;
   c.localPosition = localPosition;
