@@ -76,12 +76,21 @@ const SceneObject::WorldCache& SceneObject::world() const {
 
 glm::mat4 SceneObject::worldMatrix() const { return world().matrix; }
 
+const glm::mat4& SceneObject::inverseWorldMatrix() const {
+  const WorldCache& c = world();
+  if (c.inverseVersion != c.version) {
+    cache_.inverse = glm::inverse(c.matrix);
+    cache_.inverseVersion = c.version;
+  }
+  return cache_.inverse;
+}
+
 glm::vec3 SceneObject::position() const { return glm::vec3(world().matrix[3]); }
 
 glm::quat SceneObject::rotation() const { return world().rotation; }
 
 void SceneObject::setPosition(const glm::vec3& worldPos) {
-  localPosition = parent_ ? glm::vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(worldPos, 1.0f)) : worldPos;
+  localPosition = parent_ ? glm::vec3(parent_->inverseWorldMatrix() * glm::vec4(worldPos, 1.0f)) : worldPos;
 }
 
 void SceneObject::setRotation(const glm::quat& worldRot) {
@@ -89,7 +98,7 @@ void SceneObject::setRotation(const glm::quat& worldRot) {
 }
 
 glm::vec3 SceneObject::inverseTransformPoint(const glm::vec3& worldPoint) const {
-  return glm::vec3(glm::inverse(world().matrix) * glm::vec4(worldPoint, 1.0f));
+  return glm::vec3(inverseWorldMatrix() * glm::vec4(worldPoint, 1.0f));
 }
 
 glm::vec3 SceneObject::transformPoint(const glm::vec3& localPoint) const {
