@@ -1,5 +1,5 @@
-// Wheel rays walk the ground's grid themselves: they must find exactly what Bullet's own ray
-// query finds on the same heightfield, to the bit, or races would drift from what they were.
+// Wheel rays walk the ground's grid themselves and sort the props by cells: they must find
+// exactly what Bullet's own ray query finds, to the bit, or races would drift from what they were.
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "physics/colliders.h"
 #include "physics/physics_world.h"
 
 namespace dr {
@@ -21,7 +22,7 @@ bool sameBits(const btVector3& a, const glm::vec3& b) {
   return sameBits(a.x(), b.x) && sameBits(a.y(), b.y) && sameBits(a.z(), b.z);
 }
 
-TEST(WheelRays, HitTheGroundExactlyWhereBulletsOwnRayQueryDoes) {
+TEST(WheelRays, HitTheGroundAndPropsExactlyWhereBulletsOwnRayQueryDoes) {
   Engine engine;
   constexpr int kSamples = 33;
   engine.registerScene("T", [](Scene& s) {
@@ -31,6 +32,15 @@ TEST(WheelRays, HitTheGroundExactlyWhereBulletsOwnRayQueryDoes) {
     for (int z = 0; z < kSamples; ++z)
       for (int x = 0; x < kSamples; ++x) h[z * kSamples + x] = 0.2f * x - 0.15f * z + bump(rng);
     PhysicsWorld::of(s).addHeightfield(std::move(h), kSamples, kSamples, 2.5f, {-37.3f, 4.1f, 12.6f});
+    // Props standing on it, some turned, some crossing the cells the rays' colliders are kept in.
+    std::uniform_real_distribution<float> at(-35.0f, 40.0f), size(0.3f, 20.0f), turn(-3.0f, 3.0f);
+    for (int i = 0; i < 40; ++i) {
+      auto& prop = s.create("Prop");
+      prop.localPosition = {at(rng), 5.0f + bump(rng), at(rng) + 50.0f};
+      prop.localRotation = glm::angleAxis(turn(rng), glm::normalize(glm::vec3(0.2f * bump(rng), 1.0f, 0.2f * bump(rng))));
+      prop.isStatic = true;
+      prop.add<BoxCollider>().size = {size(rng), 0.5f * size(rng), size(rng)};
+    }
   });
   engine.loadSceneNow("T");
   engine.runFrame(0.02f);
@@ -44,7 +54,7 @@ TEST(WheelRays, HitTheGroundExactlyWhereBulletsOwnRayQueryDoes) {
   std::uniform_real_distribution<float> across(-45.0f, 50.0f), unit(-1.0f, 1.0f), len(0.2f, 2.0f);
   std::uniform_int_distribution<int> line(-2, kSamples + 1);
   const float minX = -37.3f, minZ = 12.6f;
-  int hits = 0, misses = 0;
+  int hits = 0, misses = 0, propHits = 0;
   for (int i = 0; i < 20000; ++i) {
     btVector3 from, to;
     const glm::vec3 base{across(rng), 0.0f, across(rng) + 50.0f};
@@ -76,6 +86,7 @@ TEST(WheelRays, HitTheGroundExactlyWhereBulletsOwnRayQueryDoes) {
       continue;
     }
     ++hits;
+    if (expected->object) ++propHits;
     const glm::vec3 n = glm::vec3(expected->normalWS);
     const btVector3 nExpected = btVector3(n.x, n.y, n.z).normalized();
     ASSERT_TRUE(sameBits(got.m_distFraction, expected->fraction)) << "ray " << i;
@@ -84,6 +95,7 @@ TEST(WheelRays, HitTheGroundExactlyWhereBulletsOwnRayQueryDoes) {
   }
   EXPECT_GT(hits, 10000);
   EXPECT_GT(misses, 100);
+  EXPECT_GT(propHits, 1000);
 }
 
 }  // namespace
