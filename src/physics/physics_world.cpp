@@ -209,7 +209,7 @@ namespace {
 constexpr float kSolidCellM = 16.0f;
 // Far wider than any rounding in the exact bounds test, so the quick one never turns away what
 // the exact one would pass.
-constexpr float kItemSlackM = 0.01f;
+constexpr float kBoundsSlackM = 0.01f;
 const btDbvtVolume& leafVolume(const btCollisionObject& co) {
   return static_cast<const btDbvtProxy*>(co.getBroadphaseHandle())->leaf->volume;
 }
@@ -262,8 +262,8 @@ void PhysicsWorld::gatherSolids() {
     const btDbvtVolume& v = leafVolume(*co);
     SolidGrid::Item item{{}, {}, co};
     for (int k = 0; k < 3; ++k) {
-      item.lo[k] = v.Mins()[k] - kItemSlackM;
-      item.hi[k] = v.Maxs()[k] + kItemSlackM;
+      item.lo[k] = v.Mins()[k];
+      item.hi[k] = v.Maxs()[k];
     }
     cellsOf(*co, [&](size_t c) { g.items[fill[c]++] = item; });
   }
@@ -302,11 +302,21 @@ public:
     if (w.solidsStale_) w.gatherSolids();
     for (const StaticPiece* ground : w.ground_)
       if (reaches(ground->co.get())) castOnGround(*ground, from, to, cb);
-    for (btCollisionObject* co : w.solidBodies_) test(co);
+    // Whether the ray's own bounds stay clear of a collider's, widened by the slack.
+    const float rayLo[3] = {std::min(from.x(), to.x()) - kBoundsSlackM, std::min(from.y(), to.y()) - kBoundsSlackM,
+                            std::min(from.z(), to.z()) - kBoundsSlackM};
+    const float rayHi[3] = {std::max(from.x(), to.x()) + kBoundsSlackM, std::max(from.y(), to.y()) + kBoundsSlackM,
+                            std::max(from.z(), to.z()) + kBoundsSlackM};
+    auto apart = [&](const float* lo, const float* hi) {
+      return rayHi[0] < lo[0] || rayLo[0] > hi[0] || rayHi[1] < lo[1] || rayLo[1] > hi[1] || rayHi[2] < lo[2] ||
+             rayLo[2] > hi[2];
+    };
+    for (btCollisionObject* co : w.solidBodies_) {
+      const btDbvtVolume& v = leafVolume(*co);
+      if (!apart(&v.Mins()[0], &v.Maxs()[0])) test(co);
+    }
     const SolidGrid& g = w.solidGrid_;
     if (g.nx > 0) {
-      const float rayLo[3] = {std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::min(from.z(), to.z())};
-      const float rayHi[3] = {std::max(from.x(), to.x()), std::max(from.y(), to.y()), std::max(from.z(), to.z())};
       const auto cell = [](float v, float min, int n) { return std::clamp(int((v - min) / kSolidCellM), 0, n - 1); };
       const int x0 = cell(std::min(from.x(), to.x()), g.minX, g.nx), x1 = cell(std::max(from.x(), to.x()), g.minX, g.nx);
       const int z0 = cell(std::min(from.z(), to.z()), g.minZ, g.nz), z1 = cell(std::max(from.z(), to.z()), g.minZ, g.nz);
@@ -315,10 +325,7 @@ public:
           const size_t c = size_t(z) * size_t(g.nx) + size_t(x);
           for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
             const SolidGrid::Item& item = g.items[k];
-            if (rayHi[0] < item.lo[0] || rayLo[0] > item.hi[0] || rayHi[1] < item.lo[1] || rayLo[1] > item.hi[1] ||
-                rayHi[2] < item.lo[2] || rayLo[2] > item.hi[2])
-              continue;
-            test(item.co);
+            if (!apart(item.lo, item.hi)) test(item.co);
           }
         }
     }

@@ -143,8 +143,8 @@ private:
   struct SolidGrid {
     float minX = 0.0f, minZ = 0.0f;
     int nx = 0, nz = 0;
-    // A collider's bounds, a little wider than the broadphase's, beside it: most of a cell's
-    // colliders are nowhere near a wheel's short ray, and are passed over on these alone.
+    // A collider's broadphase bounds beside it: most of a cell's colliders are nowhere near a
+    // wheel's short ray, and are passed over on these alone.
     struct Item {
       float lo[3], hi[3];
       btCollisionObject* co;
