@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cassert>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/engine.h"
 #include "engine/scene.h"
 
@@ -60,8 +58,11 @@ const SceneObject::WorldCache& SceneObject::world() const {
   if (c.parent == parent_ && c.parentVersion == parentVersion && c.localPosition == localPosition &&
       c.localRotation == localRotation && c.localScale == localScale)
     return c;
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                    glm::scale(glm::mat4(1.0f), localScale);
+  // Translation * rotation * scale, written out: the same entries as the three matrix products
+  // (but for the sign of a zero), without the sixty-odd multiplications by zero and one.
+  const glm::mat3 r = glm::mat3_cast(localRotation);
+  const glm::mat4 local(glm::vec4(r[0] * localScale.x, 0.0f), glm::vec4(r[1] * localScale.y, 0.0f),
+                        glm::vec4(r[2] * localScale.z, 0.0f), glm::vec4(localPosition, 1.0f));
   c.matrix = parentWorld ? parentWorld->matrix * local : local;
   c.rotation = parentWorld ? parentWorld->rotation * localRotation : localRotation;
   c.localPosition = localPosition;
@@ -75,12 +76,21 @@ const SceneObject::WorldCache& SceneObject::world() const {
 
 glm::mat4 SceneObject::worldMatrix() const { return world().matrix; }
 
+const glm::mat4& SceneObject::inverseWorldMatrix() const {
+  const WorldCache& c = world();
+  if (c.inverseVersion != c.version) {
+    cache_.inverse = glm::inverse(c.matrix);
+    cache_.inverseVersion = c.version;
+  }
+  return cache_.inverse;
+}
+
 glm::vec3 SceneObject::position() const { return glm::vec3(world().matrix[3]); }
 
 glm::quat SceneObject::rotation() const { return world().rotation; }
 
 void SceneObject::setPosition(const glm::vec3& worldPos) {
-  localPosition = parent_ ? glm::vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(worldPos, 1.0f)) : worldPos;
+  localPosition = parent_ ? glm::vec3(parent_->inverseWorldMatrix() * glm::vec4(worldPos, 1.0f)) : worldPos;
 }
 
 void SceneObject::setRotation(const glm::quat& worldRot) {
@@ -88,7 +98,7 @@ void SceneObject::setRotation(const glm::quat& worldRot) {
 }
 
 glm::vec3 SceneObject::inverseTransformPoint(const glm::vec3& worldPoint) const {
-  return glm::vec3(glm::inverse(world().matrix) * glm::vec4(worldPoint, 1.0f));
+  return glm::vec3(inverseWorldMatrix() * glm::vec4(worldPoint, 1.0f));
 }
 
 glm::vec3 SceneObject::transformPoint(const glm::vec3& localPoint) const {

@@ -100,8 +100,13 @@ private:
     glm::mat4 matrix{1.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     uint64_t version = 0;
+    // The inverse of matrix, made when first asked for after each change (a parent's, for
+    // every world pose set on a child of it).
+    glm::mat4 inverse{1.0f};
+    uint64_t inverseVersion = 0;
   };
   const WorldCache& world() const;
+  const glm::mat4& inverseWorldMatrix() const;
   mutable WorldCache cache_;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;

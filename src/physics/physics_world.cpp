@@ -5,6 +5,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cassert>
@@ -85,6 +86,10 @@ struct PhysicsWorld::Body {
 
 struct PhysicsWorld::StaticPiece {
   std::vector<float> heights;
+  // Heightfields: the grid in the shape's own cell units (it centres itself on its bounds).
+  btVector3 cellScale{1.0f, 1.0f, 1.0f};
+  btVector3 cellOrigin{0.0f, 0.0f, 0.0f};
+  int cellsX = 0, cellsZ = 0;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> co;
 };
@@ -156,6 +161,11 @@ void PhysicsWorld::addHeightfield(std::vector<float> heights, int samplesX, int 
                                                            false);
   shape->setLocalScaling(btVector3(cellM, 1.0f, cellM));
   shape->buildAccelerator();
+  piece->cellScale = shape->getLocalScaling();
+  piece->cellOrigin = btScalar(0.5) * (btVector3(0.0f, minH, 0.0f) +
+                                       btVector3(btScalar(samplesX - 1), maxH, btScalar(samplesZ - 1)));
+  piece->cellsX = samplesX - 1;
+  piece->cellsZ = samplesZ - 1;
   // Bullet centres the field on its bounds.
   glm::vec3 center = originWS + glm::vec3(cellM * (samplesX - 1) * 0.5f, (minH + maxH) * 0.5f,
                                           cellM * (samplesZ - 1) * 0.5f);
@@ -197,6 +207,9 @@ float PhysicsWorld::groundHeight(float x, float z) const {
 
 namespace {
 constexpr float kSolidCellM = 16.0f;
+// Far wider than any rounding in the exact bounds test, so the quick one never turns away what
+// the exact one would pass.
+constexpr float kBoundsSlackM = 0.01f;
 const btDbvtVolume& leafVolume(const btCollisionObject& co) {
   return static_cast<const btDbvtProxy*>(co.getBroadphaseHandle())->leaf->volume;
 }
@@ -211,7 +224,7 @@ void PhysicsWorld::gatherSolids() {
   std::vector<btCollisionObject*> statics;
   for (auto& p : statics_) {
     if (p->heights.empty()) statics.push_back(p->co.get());
-    else ground_.push_back(p->co.get());
+    else ground_.push_back(p.get());
   }
   for (auto& r : records_)
     if (r->inWorld && !r->trigger && r->body < 0) statics.push_back(r->co.get());
@@ -245,7 +258,15 @@ void PhysicsWorld::gatherSolids() {
   for (size_t c = 1; c < g.start.size(); ++c) g.start[c] += g.start[c - 1];
   g.items.resize(g.start.back());
   std::vector<uint32_t> fill(g.start.begin(), g.start.end() - 1);
-  for (auto* co : statics) cellsOf(*co, [&](size_t c) { g.items[fill[c]++] = co; });
+  for (auto* co : statics) {
+    const btDbvtVolume& v = leafVolume(*co);
+    SolidGrid::Item item{{}, {}, co};
+    for (int k = 0; k < 3; ++k) {
+      item.lo[k] = v.Mins()[k];
+      item.hi[k] = v.Maxs()[k];
+    }
+    cellsOf(*co, [&](size_t c) { g.items[fill[c]++] = item; });
+  }
 }
 
 class PhysicsWorld::WheelRaycaster : public btVehicleRaycaster {
@@ -265,19 +286,35 @@ public:
     const unsigned signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
     const btScalar lambdaMax = dir.dot(to - from);
     const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
-    // An object found in two cells is tested twice, which cannot change the nearest hit.
-    auto test = [&](btCollisionObject* co) {
-      if (co == self_ || !cb.needsCollision(co->getBroadphaseHandle())) return;
+    auto reaches = [&](btCollisionObject* co) {
+      if (co == self_ || !cb.needsCollision(co->getBroadphaseHandle())) return false;
       const btDbvtVolume& v = leafVolume(*co);
       btVector3 bounds[2] = {v.Mins(), v.Maxs()};
       btScalar tmin = 1.0f;
-      if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) return;
-      btCollisionWorld::rayTestSingle(fromT, toT, co, co->getCollisionShape(), co->getWorldTransform(), cb);
+      return btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax);
+    };
+    // An object found in two cells is tested twice, which cannot change the nearest hit.
+    auto test = [&](btCollisionObject* co) {
+      if (reaches(co))
+        btCollisionWorld::rayTestSingle(fromT, toT, co, co->getCollisionShape(), co->getWorldTransform(), cb);
     };
     PhysicsWorld& w = *world_;
     if (w.solidsStale_) w.gatherSolids();
-    for (btCollisionObject* co : w.ground_) test(co);
-    for (btCollisionObject* co : w.solidBodies_) test(co);
+    for (const StaticPiece* ground : w.ground_)
+      if (reaches(ground->co.get())) castOnGround(*ground, from, to, cb);
+    // Whether the ray's own bounds stay clear of a collider's, widened by the slack.
+    const float rayLo[3] = {std::min(from.x(), to.x()) - kBoundsSlackM, std::min(from.y(), to.y()) - kBoundsSlackM,
+                            std::min(from.z(), to.z()) - kBoundsSlackM};
+    const float rayHi[3] = {std::max(from.x(), to.x()) + kBoundsSlackM, std::max(from.y(), to.y()) + kBoundsSlackM,
+                            std::max(from.z(), to.z()) + kBoundsSlackM};
+    auto apart = [&](const float* lo, const float* hi) {
+      return rayHi[0] < lo[0] || rayLo[0] > hi[0] || rayHi[1] < lo[1] || rayLo[1] > hi[1] || rayHi[2] < lo[2] ||
+             rayLo[2] > hi[2];
+    };
+    for (btCollisionObject* co : w.solidBodies_) {
+      const btDbvtVolume& v = leafVolume(*co);
+      if (!apart(&v.Mins()[0], &v.Maxs()[0])) test(co);
+    }
     const SolidGrid& g = w.solidGrid_;
     if (g.nx > 0) {
       const auto cell = [](float v, float min, int n) { return std::clamp(int((v - min) / kSolidCellM), 0, n - 1); };
@@ -286,7 +323,10 @@ public:
       for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {
           const size_t c = size_t(z) * size_t(g.nx) + size_t(x);
-          for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) test(g.items[k]);
+          for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
+            const SolidGrid::Item& item = g.items[k];
+            if (!apart(item.lo, item.hi)) test(item.co);
+          }
         }
     }
     if (!cb.hasHit() || !cb.m_collisionObject->hasContactResponse()) return nullptr;
@@ -297,6 +337,101 @@ public:
   }
 
 private:
+  // Bullet's own heightfield ray (btHeightfieldTerrainShape::performRaycast, reached through
+  // rayTestSingle) walks the cells under a short ray twice, the second time through its chunk
+  // bounds, each triangle through a virtual call, after the generic shape dispatch. Here the
+  // cells are walked once, in the same order, and each triangle goes to Bullet's own triangle
+  // test with the vertices Bullet would make: the same hits to the bit, at a fraction of the work.
+  struct GroundTriangles : btTriangleRaycastCallback {
+    GroundTriangles(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result,
+                    const btCollisionObject& co)
+        : btTriangleRaycastCallback(from, to, result.m_flags), result_(&result), co_(&co) {}
+    btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int part, int triangle) override {
+      btCollisionWorld::LocalShapeInfo info;
+      info.m_shapePart = part;
+      info.m_triangleIndex = triangle;
+      btCollisionWorld::LocalRayResult hit(co_, &info, co_->getWorldTransform().getBasis() * normalLocal, fraction);
+      return result_->addSingleResult(hit, true);
+    }
+    btCollisionWorld::RayResultCallback* result_;
+    const btCollisionObject* co_;
+  };
+
+  static void castOnGround(const StaticPiece& ground, const btVector3& from, const btVector3& to,
+                           btCollisionWorld::RayResultCallback& result) {
+    const btCollisionObject& co = *ground.co;
+    const btTransform toLocal = co.getWorldTransform().inverse();
+    const btVector3 fromLocal = toLocal * from, toLocalPt = toLocal * to;
+    GroundTriangles triangles(fromLocal, toLocalPt, result, co);
+    triangles.m_hitFraction = result.m_closestHitFraction;
+    // A grid point as btHeightfieldTerrainShape::getVertex makes it, operation for operation.
+    const btScalar halfX = -btScalar(ground.cellsX) / btScalar(2.0), halfZ = -btScalar(ground.cellsZ) / btScalar(2.0);
+    const int samplesX = ground.cellsX + 1;
+    auto vertex = [&](int x, int z) {
+      return btVector3(halfX + x, ground.heights[size_t(z) * samplesX + x] - ground.cellOrigin.y(), halfZ + z) *
+             ground.cellScale;
+    };
+    auto quad = [&](int x, int z) {
+      if (x < 0 || z < 0 || x >= ground.cellsX || z >= ground.cellsZ) return;
+      btVector3 v[3] = {vertex(x, z), vertex(x, z + 1), vertex(x + 1, z)};
+      triangles.processTriangle(v, x, z);
+      v[0] = v[2];
+      v[2] = vertex(x + 1, z + 1);
+      triangles.processTriangle(v, x, z);
+    };
+    const btVector3 begin = fromLocal / ground.cellScale + ground.cellOrigin;
+    const btVector3 end = toLocalPt / ground.cellScale + ground.cellOrigin;
+    const int beginX = int(std::floor(begin.x())), beginZ = int(std::floor(begin.z()));
+    if (beginX == int(std::floor(end.x())) && beginZ == int(std::floor(end.z()))) {
+      quad(beginX, int(std::floor(end.z())));
+      return;
+    }
+    // The cells the ray's shadow on the grid crosses, from its start (a grid walk).
+    if (begin.distance(end) < btScalar(0.0001)) return;
+    btScalar dirX = end.x() - begin.x(), dirZ = end.z() - begin.z();
+    const btScalar flat = btSqrt(dirX * dirX + dirZ * dirZ);
+    if (flat < btScalar(0.0001)) {
+      dirX = dirZ = 0.0f;
+    } else {
+      dirX /= flat;
+      dirZ /= flat;
+    }
+    const int stepX = dirX > 0 ? 1 : dirX < 0 ? -1 : 0, stepZ = dirZ > 0 ? 1 : dirZ < 0 ? -1 : 0;
+    constexpr btScalar kNever = 9999999.0f;
+    const btScalar deltaX = stepX != 0 ? 1.0f / btFabs(dirX) : kNever;
+    const btScalar deltaZ = stepZ != 0 ? 1.0f / btFabs(dirZ) : kNever;
+    auto firstCross = [](int step, btScalar p, btScalar delta) -> btScalar {
+      if (step == 0) return kNever;
+      return (step == 1 ? std::ceil(p) - p : p - std::floor(p)) * delta;
+    };
+    btScalar crossX = firstCross(stepX, begin.x(), deltaX), crossZ = firstCross(stepZ, begin.z(), deltaZ);
+    int x = beginX, z = beginZ;
+    // A ray starting on a grid line is already past it.
+    if (crossX == 0.0f) {
+      crossX += deltaX;
+      if (stepX == -1) --x;
+    }
+    if (crossZ == 0.0f) {
+      crossZ += deltaZ;
+      if (stepZ == -1) --z;
+    }
+    for (;;) {
+      const int cellX = x, cellZ = z;
+      btScalar param;
+      if (crossX < crossZ) {
+        x += stepX;
+        param = crossX;
+        crossX += deltaX;
+      } else {
+        z += stepZ;
+        param = crossZ;
+        crossZ += deltaZ;
+      }
+      quad(cellX, cellZ);
+      if (param > flat) return;
+    }
+  }
+
   PhysicsWorld* world_;
   const btCollisionObject* self_;
 };

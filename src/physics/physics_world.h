@@ -143,10 +143,16 @@ private:
   struct SolidGrid {
     float minX = 0.0f, minZ = 0.0f;
     int nx = 0, nz = 0;
+    // A collider's broadphase bounds beside it: most of a cell's colliders are nowhere near a
+    // wheel's short ray, and are passed over on these alone.
+    struct Item {
+      float lo[3], hi[3];
+      btCollisionObject* co;
+    };
     std::vector<uint32_t> start;  // per cell, into items; one more at the end
-    std::vector<btCollisionObject*> items;
+    std::vector<Item> items;
   };
-  std::vector<btCollisionObject*> ground_;
+  std::vector<const StaticPiece*> ground_;
   std::vector<btCollisionObject*> solidBodies_;
   SolidGrid solidGrid_;
   bool solidsStale_ = true;
