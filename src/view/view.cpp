@@ -17,6 +17,7 @@
 #include "engine/log.h"
 #include "view/device_mapping.h"
 #include "view/game_icon.h"
+#include "view/prepare_launch.h"
 #include "view/render/gl_dialect.h"
 #ifdef __EMSCRIPTEN__
 #include "view/web/page_orientation.h"
@@ -101,8 +102,8 @@ bool View::open() {
   if (options_.audio) audio_.prepare();
   // Rasterised for the size asked for; a window that opens at another size (full screen, a
   // high-density display) rasterises again below.
-  std::future<UiFonts> fonts = std::async(std::launch::async, buildUiFonts,
-                                          uiFontScale({options_.width, options_.height}, {options_.width, options_.height}));
+  std::future<UiFonts> fonts = std::async(kPrepareLaunch, buildUiFonts,
+                                   uiFontScale({options_.width, options_.height}, {options_.width, options_.height}));
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     Log::error("view: cannot open a window: {} (no display? set DISPLAY, or run headless)", SDL_GetError());
     return false;
