@@ -38,7 +38,10 @@ python3 -c 'import json, sys; r = json.loads(sys.argv[1]); assert r["level"] == 
 # from (the icon is drawn by it), while a headless race loads neither it nor the HTTP module.
 if grep -q '^DR_MODULES:BOOL=ON$' "$build/CMakeCache.txt"; then
   for m in view http; do [ -f "$prefix/lib/dustriders/$m.so" ] || fail "no $prefix/lib/dustriders/$m.so"; done
-  (cd "$scratch/elsewhere" && "$game" --export-icon "$scratch/icons") || fail "the installed game cannot draw its icon"
+  # Drawing needs the GL driver, whose own allocations are not ours to judge in a sanitizer build
+  # (the build's own icon step runs the same way).
+  (cd "$scratch/elsewhere" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$game" --export-icon "$scratch/icons") ||
+    fail "the installed game cannot draw its icon"
   [ -s "$scratch/icons/hicolor/64x64/apps/$app.png" ] || fail "the installed game drew no icon"
   loaded="$(cd "$scratch/elsewhere" && LD_DEBUG=files "$game" --headless --race 1 --autopilot --until-scene Ending \
     --data-dir "$scratch/data" 2>&1 >/dev/null | grep -oE 'file=[^ ]+' | sort -u)"
