@@ -37,9 +37,21 @@ struct ProcessResult {
 
 // `env`: VAR=value words for the child's environment.
 // `program`: another copy of the game than the build's.
+// Runs without --data-dir keep their saved game here, never in the user's own folder, which a
+// game being played may hold locked.
+struct OwnDataHome {
+  fs::path path = fs::temp_directory_path() / ("dr_cli_home_" + std::to_string(::getpid()));
+  OwnDataHome() { fs::create_directories(path); }
+  ~OwnDataHome() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
 ProcessResult run(const std::string& args, const std::string& env = "", const std::string& program = DR_GAME_BINARY) {
+  static const OwnDataHome home;
   const fs::path errFile = fs::temp_directory_path() / ("dr_cli_err_" + std::to_string(::getpid()));
-  std::string cmd = env + " " + program + " " + args + " 2>" + errFile.string();
+  std::string cmd = "XDG_DATA_HOME=" + home.path.string() + " " + env + " " + program + " " + args + " 2>" + errFile.string();
   ProcessResult r{};
   FILE* p = ::popen(cmd.c_str(), "r");
   std::array<char, 4096> buf{};
