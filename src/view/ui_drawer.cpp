@@ -32,6 +32,63 @@ constexpr std::string_view kStandInAd = "Your ad could be here";
 
 bool inside(glm::vec2 p, ImVec2 a, ImVec2 b) { return p.x >= a.x && p.x < b.x && p.y >= a.y && p.y < b.y; }
 
+// A rounded box as ImGui fills it: one fan from its first corner, every triangle reaching across
+// the whole box. A software rasteriser shades each 4x4 block a triangle edge crosses once per
+// triangle, so those long slivers cost it several times the box's pixels. The same outline is
+// laid again as a small fan in each corner and six triangles over the middle: the same vertices,
+// the same pixels, each shaded once.
+void fillRoundedRect(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 col, float r = 0.0f, ImDrawFlags flags = 0) {
+  const int idx0 = dl->IdxBuffer.Size, vtx0 = dl->VtxBuffer.Size;
+  dl->AddRectFilled(a, b, col, r, flags);
+  const int idxN = dl->IdxBuffer.Size - idx0, vtxN = dl->VtxBuffer.Size - vtx0;
+  // The fan's triangles come first, over the polygon's points in order: 2N vertices with the
+  // anti-aliased fringe (9N - 6 indices), N without (3N - 6).
+  const int n = idxN == 9 * (vtxN / 2) - 6 && vtxN % 2 == 0 ? vtxN / 2 : idxN == 3 * vtxN - 6 ? vtxN : 0;
+  constexpr int kMaxPoints = 64;
+  if (n < 12 || n > kMaxPoints) return;
+  ImDrawIdx* idx = dl->IdxBuffer.Data + idx0;
+  std::array<ImDrawIdx, kMaxPoints> pt{};
+  pt[0] = idx[0];
+  for (int j = 1; j < n - 1; ++j) pt[j] = idx[3 * (j - 1) + 1];
+  pt[n - 1] = idx[3 * (n - 3) + 2];
+  const ImDrawVert* v = dl->VtxBuffer.Data + dl->_CmdHeader.VtxOffset;
+  std::array<float, kMaxPoints> len{};
+  for (int j = 0; j < n; ++j) {
+    const ImVec2 p = v[pt[j]].pos, q = v[pt[(j + 1) % n]].pos;
+    len[j] = (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y);
+  }
+  // The four straight sides are the four longest edges, well clear of any step along an arc.
+  std::array<int, kMaxPoints> order{};
+  for (int j = 0; j < n; ++j) order[j] = j;
+  std::partial_sort(order.begin(), order.begin() + 5, order.begin() + n, [&](int x, int y) { return len[x] > len[y]; });
+  if (len[order[3]] < 4.0f * len[order[4]]) return;
+  std::array<int, 4> side{order[0], order[1], order[2], order[3]};
+  std::sort(side.begin(), side.end());
+  for (int k = 0; k < 4; ++k)  // every corner an arc of two points or more
+    if ((side[(k + 1) % 4] - side[k] + n) % n < 2) return;
+  ImDrawIdx* w = idx;
+  auto tri = [&](int x, int y, int z) {
+    w[0] = pt[x % n];
+    w[1] = pt[y % n];
+    w[2] = pt[z % n];
+    w += 3;
+  };
+  std::array<int, 8> oct{};
+  for (int k = 0; k < 4; ++k) {
+    const int from = side[k] + 1, to = side[(k + 1) % 4] + (k == 3 ? n : 0);
+    for (int j = from + 1; j < to; ++j) tri(from, j, j + 1);  // the corner's arc
+    oct[2 * k] = side[k];
+    oct[2 * k + 1] = from;
+  }
+  // The middle: two trapezoids either side of a rectangle, the straight sides as their edges.
+  tri(oct[7], oct[0], oct[1]);
+  tri(oct[7], oct[1], oct[2]);
+  tri(oct[7], oct[2], oct[3]);
+  tri(oct[7], oct[3], oct[6]);
+  tri(oct[6], oct[3], oct[4]);
+  tri(oct[6], oct[4], oct[5]);
+}
+
 }  // namespace
 
 float referenceFontSize(TextStyle style) {
@@ -219,10 +276,10 @@ void UiDrawer::iconAndText(ImDrawList* dl, Icon icon, ImU32 iconCol, TextStyle s
 void UiDrawer::drawPanel(ImDrawList* dl, Panel& p, ImVec2 a, ImVec2 b) {
   float r = p.rounding * layout_.scale;
   if (isDefaultWhite(p.color)) {
-    dl->AddRectFilled(a, b, palette::kPanel, r);
+    fillRoundedRect(dl, a, b, palette::kPanel, r);
     dl->AddRect(a, b, palette::kPanelEdge, r, 0, std::max(1.0f, 2.0f * layout_.scale));
   } else {
-    dl->AddRectFilled(a, b, toU32(p.color), r);
+    fillRoundedRect(dl, a, b, toU32(p.color), r);
   }
   if (p.icon != Icon::None) {
     // An emblem, not a watermark: a wide panel carries text in its middle, so its icon sits at
@@ -281,11 +338,11 @@ void UiDrawer::drawButton(ImDrawList* dl, Button& btn, ImVec2 a, ImVec2 b, bool 
   const float faceBottom = b.y - lip + press;
   const bool strip = (face & IM_COL32_A_MASK) == IM_COL32_A_MASK && faceBottom - r - 1.0f >= a.y + lip + r;
   if (strip)
-    dl->AddRectFilled(ImVec2(a.x, faceBottom - r - 1.0f), ImVec2(b.x, b.y), scaleRgb(base, 0.55f), r,
-                      ImDrawFlags_RoundCornersBottom);
+    fillRoundedRect(dl, ImVec2(a.x, faceBottom - r - 1.0f), ImVec2(b.x, b.y), scaleRgb(base, 0.55f), r,
+                    ImDrawFlags_RoundCornersBottom);
   else
-    dl->AddRectFilled(ImVec2(a.x, a.y + lip), ImVec2(b.x, b.y), scaleRgb(base, 0.55f), r);
-  dl->AddRectFilled(ImVec2(a.x, a.y + press), ImVec2(b.x, faceBottom), face, r);
+    fillRoundedRect(dl, ImVec2(a.x, a.y + lip), ImVec2(b.x, b.y), scaleRgb(base, 0.55f), r);
+  fillRoundedRect(dl, ImVec2(a.x, a.y + press), ImVec2(b.x, faceBottom), face, r);
   ImVec2 fa(a.x, a.y + press), fb(b.x, b.y - lip + press);
   ImU32 textCol = usable ? palette::kText : palette::kDisabledText;
   ImU32 iconCol = textCol;
@@ -327,15 +384,15 @@ void UiDrawer::drawSlider(ImDrawList* dl, Slider& s, ImVec2 a, ImVec2 b, bool in
   constexpr ImU32 kTrack = IM_COL32(10, 12, 18, 235);
   if (vertical) {
     float cx = (a.x + b.x) * 0.5f, hw = (b.x - a.x) * 0.18f;
-    dl->AddRectFilled(ImVec2(cx - hw, a.y), ImVec2(cx + hw, b.y), kTrack, hw);
+    fillRoundedRect(dl, ImVec2(cx - hw, a.y), ImVec2(cx + hw, b.y), kTrack, hw);
     float y = tb.y - t * (tb.y - ta.y);
-    dl->AddRectFilled(ImVec2(cx - hw, y), ImVec2(cx + hw, b.y), fill, hw);
+    fillRoundedRect(dl, ImVec2(cx - hw, y), ImVec2(cx + hw, b.y), fill, hw);
     dl->AddCircleFilled(ImVec2(cx, y), knob, palette::kSand, 24);
   } else {
     float cy = (a.y + b.y) * 0.5f, hh = (b.y - a.y) * 0.18f;
-    dl->AddRectFilled(ImVec2(a.x, cy - hh), ImVec2(b.x, cy + hh), kTrack, hh);
+    fillRoundedRect(dl, ImVec2(a.x, cy - hh), ImVec2(b.x, cy + hh), kTrack, hh);
     float x = ta.x + t * (tb.x - ta.x);
-    dl->AddRectFilled(ImVec2(a.x, cy - hh), ImVec2(x, cy + hh), fill, hh);
+    fillRoundedRect(dl, ImVec2(a.x, cy - hh), ImVec2(x, cy + hh), fill, hh);
     dl->AddCircleFilled(ImVec2(x, cy), knob, palette::kSand, 24);
     dl->AddCircle(ImVec2(x, cy), knob, scaleRgb(fill, 0.7f), 24, 2.0f * layout_.scale);
   }
@@ -344,17 +401,17 @@ void UiDrawer::drawSlider(ImDrawList* dl, Slider& s, ImVec2 a, ImVec2 b, bool in
 void UiDrawer::drawGauge(ImDrawList* dl, Gauge& g, ImVec2 a, ImVec2 b) {
   const float r = (b.y - a.y) * 0.5f;
   constexpr ImU32 kTrack = IM_COL32(10, 12, 18, 200);
-  dl->AddRectFilled(a, b, kTrack, r);
+  fillRoundedRect(dl, a, b, kTrack, r);
   const float t = std::clamp(g.fraction, 0.0f, 1.0f);
   // Below a rounded end's width the fill would draw outside its bar; it starts as a dot.
-  if (t > 0.0f) dl->AddRectFilled(a, ImVec2(a.x + std::max(2.0f * r, t * (b.x - a.x)), b.y), toU32(g.color), r);
+  if (t > 0.0f) fillRoundedRect(dl, a, ImVec2(a.x + std::max(2.0f * r, t * (b.x - a.x)), b.y), toU32(g.color), r);
   dl->AddRect(a, b, palette::kPanelEdge, r, 0, std::max(1.0f, 1.5f * layout_.scale));
 }
 
 void UiDrawer::drawMinimap(ImDrawList* dl, Minimap& m, ImVec2 a, ImVec2 b) {
   auto at = [&](glm::vec2 f) { return ImVec2(a.x + f.x * (b.x - a.x), a.y + f.y * (b.y - a.y)); };
   const float k = layout_.scale;
-  dl->AddRectFilled(a, b, toU32(m.color), 12.0f * k);
+  fillRoundedRect(dl, a, b, toU32(m.color), 12.0f * k);
   // The road twice: a dark verge under a sand-coloured lane, so it reads by day and by night.
   for (std::size_t i = 0; i < m.route.size(); ++i) {
     const ImVec2 p = at(m.route[i]), q = at(m.route[(i + 1) % m.route.size()]);
@@ -425,10 +482,10 @@ void UiDrawer::drawAds(glm::vec2 display) {
     glm::vec2 p = layout_.toWindow({static_cast<float>(bc.rect.x), static_cast<float>(bc.rect.y)});
     glm::vec2 q = p + glm::vec2(static_cast<float>(bc.rect.width), static_cast<float>(bc.rect.height)) * k;
     ImVec2 a(p.x, p.y), b(q.x, q.y);
-    fg->AddRectFilled(a, b, IM_COL32(250, 250, 246, 245), 4.0f * k);
+    fillRoundedRect(fg, a, b, IM_COL32(250, 250, 246, 245), 4.0f * k);
     fg->AddRect(a, b, IM_COL32(70, 110, 200, 255), 4.0f * k, 0, 2.0f * k);
     ImVec2 tagB(a.x + 34 * k, a.y + 20 * k);
-    fg->AddRectFilled(a, tagB, IM_COL32(70, 110, 200, 255), 4.0f * k);
+    fillRoundedRect(fg, a, tagB, IM_COL32(70, 110, 200, 255), 4.0f * k);
     text(fg, TextStyle::Small, shown("AD"), a, tagB, Align::Center, IM_COL32(255, 255, 255, 255));
     ImVec2 ta(a.x + 40 * k, a.y), tb(b.x - 6 * k, b.y);
     float size = referenceFontSize(TextStyle::Small) * k * 0.8f;
@@ -450,12 +507,12 @@ void UiDrawer::drawAds(glm::vec2 display) {
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav);
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->AddRectFilled(ImVec2(0, 0), ImVec2(display.x, display.y), IM_COL32(0, 0, 0, 215));
+  fillRoundedRect(dl, ImVec2(0, 0), ImVec2(display.x, display.y), IM_COL32(0, 0, 0, 215));
   glm::vec2 p = layout_.toWindow({160.0f, 90.0f}), q = layout_.toWindow({1120.0f, 630.0f});
   ImVec2 a(p.x, p.y), b(q.x, q.y);
-  dl->AddRectFilled(a, b, IM_COL32(245, 246, 250, 255), 16 * k);
+  fillRoundedRect(dl, a, b, IM_COL32(245, 246, 250, 255), 16 * k);
   ImU32 band = card->network == AdSource::FirstNetwork ? IM_COL32(66, 103, 210, 255) : IM_COL32(32, 160, 120, 255);
-  dl->AddRectFilled(a, ImVec2(b.x, a.y + 90 * k), band, 16 * k, ImDrawFlags_RoundCornersTop);
+  fillRoundedRect(dl, a, ImVec2(b.x, a.y + 90 * k), band, 16 * k, ImDrawFlags_RoundCornersTop);
   text(dl, TextStyle::Title, shown("Advertisement"), ImVec2(a.x + 30 * k, a.y), ImVec2(b.x - 120 * k, a.y + 90 * k),
        Align::Left, IM_COL32(255, 255, 255, 255));
   const char* network = card->network == AdSource::FirstNetwork ? "First ad network" : "Second ad network";
@@ -465,7 +522,7 @@ void UiDrawer::drawAds(glm::vec2 display) {
        IM_COL32(90, 94, 110, 255));
   if (card->testMode) {
     ImVec2 ta(a.x + 380 * k, a.y + 340 * k), tb(b.x - 380 * k, a.y + 400 * k);
-    dl->AddRectFilled(ta, tb, IM_COL32(255, 200, 60, 255), 10 * k);
+    fillRoundedRect(dl, ta, tb, IM_COL32(255, 200, 60, 255), 10 * k);
     text(dl, TextStyle::Body, shown("TEST AD"), ta, tb, Align::Center, IM_COL32(60, 40, 0, 255));
   }
   text(dl, TextStyle::Small, shown("Close the ad to go back to the game"), ImVec2(a.x, b.y - 80 * k),

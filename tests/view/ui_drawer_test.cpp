@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,77 @@ TEST_F(DrawerPointer, AButtonsLipFillsBelowItsFaceAndUnderAFaceItShowsThrough) {
           EXPECT_EQ(lip, c.lipUnderFace) << "under the face at " << x << "," << y;
         }
       }
+  }
+}
+
+// Rounded boxes are laid out again from ImGui's own outline: every point of a box is still
+// filled by exactly one of its triangles, and none outside it, at every size and rounding, with
+// the edges' anti-aliasing and without.
+TEST_F(DrawerPointer, ARoundedPanelIsFilledOnceInsideAndNowhereElse) {
+  struct Case {
+    glm::vec2 size;
+    float rounding;
+  };
+  constexpr Case kCases[] = {{{200, 80}, 12}, {{60, 200}, 20}, {{40, 40}, 16}, {{300, 30}, 15},
+                             {{500, 300}, 2}, {{150, 150}, 18}, {{90, 44}, 0}};
+  constexpr ImU32 kFill = IM_COL32(51, 77, 102, 204);
+  for (const bool antiAliased : {true, false}) {
+    ImGui::GetStyle().AntiAliasedFill = antiAliased;
+    for (const Case c : kCases) {
+      engine.registerScene("S", [&](Scene& s) {
+        SceneObject& table = s.create("Table");
+        table.add<Canvas>();
+        auto& p = s.create("Box", &table).add<Panel>();
+        p.pos = {100.0f, 100.0f};
+        p.size = c.size;
+        p.rounding = c.rounding;
+        p.color = {0.2f, 0.3f, 0.4f, 0.8f};
+      });
+      engine.loadSceneNow("S");
+      frame({0.0f, 0.0f}, false);
+      // The fill's own triangles: the fringe's have a clear corner.
+      std::vector<std::array<ImVec2, 3>> tris;
+      const ImDrawData* dd = ImGui::GetDrawData();
+      for (int l = 0; l < dd->CmdListsCount; ++l) {
+        const ImDrawList& list = *dd->CmdLists[l];
+        for (int i = 0; i + 2 < list.IdxBuffer.Size; i += 3) {
+          std::array<ImVec2, 3> t{};
+          bool fill = true;
+          for (int k = 0; k < 3; ++k) {
+            const ImDrawVert& v = list.VtxBuffer[list.IdxBuffer[i + k]];
+            t[k] = v.pos;
+            fill = fill && v.col == kFill;
+          }
+          if (fill) tris.push_back(t);
+        }
+      }
+      auto covering = [&](ImVec2 q) {
+        int n = 0;
+        for (const auto& t : tris) {
+          auto side = [&](ImVec2 a, ImVec2 b) { return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x); };
+          const float d0 = side(t[0], t[1]), d1 = side(t[1], t[2]), d2 = side(t[2], t[0]);
+          if ((d0 > 0 && d1 > 0 && d2 > 0) || (d0 < 0 && d1 < 0 && d2 < 0)) ++n;
+        }
+        return n;
+      };
+      // How far a point lies inside the rounded box (negative outside).
+      const glm::vec2 lo{100.0f, 100.0f}, hi = lo + c.size;
+      const float r = std::min(c.rounding, std::min(c.size.x, c.size.y) * 0.5f);
+      auto depth = [&](glm::vec2 q) {
+        const glm::vec2 inner = glm::clamp(q, lo + r, hi - r);
+        return inner == q ? std::min({q.x - lo.x, hi.x - q.x, q.y - lo.y, hi.y - q.y}) : r - glm::length(q - inner);
+      };
+      int wrong = 0;
+      glm::vec2 first{0.0f};
+      for (float y = lo.y - 4.0f; y <= hi.y + 4.0f; y += 1.37f)
+        for (float x = lo.x - 4.0f; x <= hi.x + 4.0f; x += 1.37f) {
+          const float d = depth({x, y});
+          if (std::abs(d) < 1.5f) continue;  // the outline's own polygon and fringe
+          if (covering(ImVec2(x, y)) != (d > 0.0f ? 1 : 0) && wrong++ == 0) first = {x, y};
+        }
+      EXPECT_EQ(wrong, 0) << "first at " << first.x << "," << first.y << " in a " << c.size.x << "x" << c.size.y
+                          << " box rounded " << c.rounding << (antiAliased ? " anti-aliased" : "");
+    }
   }
 }
 
