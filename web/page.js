@@ -22,6 +22,25 @@
     return;
   }
 
+  // The canvas's backing store is its CSS size times the pixel ratio the game reads from here. A
+  // phone's three device pixels to the CSS pixel would have the game draw nine times the pixels
+  // of its layout, more than a full HD screen, where half as many again per side already looks
+  // sharp: the ratio is capped at 1.5 and at a full HD screen's pixels in all. Pointers and
+  // touches keep landing right, as they are taken in CSS pixels.
+  const maxRatio = 1.5, maxPixels = 1920 * 1080;
+  const ratioProperty = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') ||
+                        Object.getOwnPropertyDescriptor(Object.getPrototypeOf(window), 'devicePixelRatio');
+  if (ratioProperty && ratioProperty.get) {
+    Object.defineProperty(window, 'devicePixelRatio', {
+      configurable: true,
+      get() {
+        const device = ratioProperty.get.call(window);
+        const cssPixels = Math.max(1, canvas.clientWidth * canvas.clientHeight);
+        return Math.min(device, Math.max(1, Math.min(maxRatio, Math.sqrt(maxPixels / cssPixels))));
+      },
+    });
+  }
+
   const mb = (n) => (n / 1048576).toFixed(1) + ' MB';
   const files = ['dustriders.wasm', 'dustriders.data'];
   const loaded = {}, total = {};

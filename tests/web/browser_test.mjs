@@ -312,6 +312,26 @@ async function main() {
     await game.page.setViewport({ ...PHONE, hasTouch: true, isMobile: false, deviceScaleFactor: 1 });
     await sleep(1500);
     await game.shot('race-day-844x390');
+    // On a phone of three device pixels to the CSS pixel the canvas draws at 1.5 (the game reads
+    // the ratio as the page's size changes), and the gas is still under the thumb that holds it.
+    for (const size of [LANDSCAPE, PHONE])
+      await game.page.setViewport({ ...size, hasTouch: true, isMobile: false, deviceScaleFactor: 3 });
+    await sleep(1500);
+    const backing = await game.page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return { w: c.width, h: c.height };
+    });
+    check(backing.w === Math.floor(PHONE.width * 1.5) && backing.h === Math.floor(PHONE.height * 1.5),
+          `at device pixel ratio 3 the ${PHONE.width}x${PHONE.height} canvas draws ${backing.w}x${backing.h}`);
+    const gasDense = await game.centre('Gas');
+    const speedBefore = game.last.speed;
+    await game.touch('touchStart', [{ x: gasDense.x, y: gasDense.y, id: 1 }]);
+    await sleep(2500);
+    await game.shot('race-day-844x390-dpr3');
+    const speedHeld = game.last.speed;
+    await game.touch('touchEnd', []);
+    check(speedHeld > speedBefore + 5,
+          `at device pixel ratio 3 a thumb on the gas drives the quad (${speedBefore} -> ${speedHeld} km/h)`);
     await game.page.setViewport({ ...LANDSCAPE, hasTouch: true, isMobile: false, deviceScaleFactor: 1 });
 
     // Let the last write reach IndexedDB, then come back as the player would.
