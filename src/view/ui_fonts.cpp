@@ -41,10 +41,10 @@ UiFonts buildUiFonts(float scale) {
   }
   if (std::none_of(out.fonts.begin(), out.fonts.end(), [](ImFont* f) { return f != nullptr; }))
     out.atlas->AddFontDefault();
-  // The backend uploads this form; making it here keeps the rasterising off the GL thread.
+  // The UI pass uploads the coverage alone; making it here keeps the rasterising off the GL thread.
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
-  out.atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+  out.atlas->GetTexDataAsAlpha8(&pixels, &w, &h);
   return out;
 }
 

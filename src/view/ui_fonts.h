@@ -1,6 +1,6 @@
 #pragma once
 // The UI's type, rasterised into an atlas of its own: made on a worker thread while the window
-// opens (it needs no GL context), then handed to ImGui's context, which uploads it.
+// opens (it needs no GL context), then handed to ImGui's context; the UI pass uploads it.
 #include <imgui.h>
 
 #include <array>

@@ -1,7 +1,6 @@
 #include "view/view.h"
 
 #include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <stb_image_write.h>
 
@@ -19,6 +18,7 @@
 #include "view/game_icon.h"
 #include "view/prepare_launch.h"
 #include "view/render/gl_dialect.h"
+#include "view/render/shader_library.h"
 #ifdef __EMSCRIPTEN__
 #include "view/web/page_orientation.h"
 #endif
@@ -149,17 +149,27 @@ bool View::open() {
   ImGui::GetIO().LogFilename = nullptr;
   styleImGui();
   ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
-  ImGui_ImplOpenGL3_Init(imguiGlslVersion(kGlDialect));
   imgui_ = true;
   if (fonts_.fonts[static_cast<int>(TextStyle::Body)]) ImGui::GetIO().FontDefault = fonts_.fonts[static_cast<int>(TextStyle::Body)];
   // Unscaled glyphs would look the same size on every screen; the drawer sizes them per frame.
   ui_.setFonts(fonts_.fonts);
 
-  if (!renderer_.init(options_.cacheDir.empty() ? std::string() : options_.cacheDir + "/programs")) {
+  const std::string programFolder = options_.cacheDir.empty() ? std::string() : options_.cacheDir + "/programs";
+  if (!renderer_.init(programFolder)) {
     Log::error("view: the renderer cannot start");
     close();
     return false;
   }
+  const ProgramCache programs(programFolder, kGlDialect);
+  if (!uiPass_.init(ShaderLibrary(shaderFolder(), kGlDialect, &programs), *fonts_.atlas)) {
+    Log::error("view: the UI cannot be drawn");
+    close();
+    return false;
+  }
+  // The glyphs are in a texture now; nothing reads the atlas's image or the font files again
+  // (the fonts keep their glyph tables).
+  fonts_.atlas->ClearTexData();
+  fonts_.atlas->ClearInputData();
   openFirstPad();
   SDL_AddEventWatch(&View::onEventQueued, this);
 #ifdef __EMSCRIPTEN__
@@ -192,6 +202,7 @@ void View::close() {
   if (gl_) {
     SDL_GL_MakeCurrent(window_, gl_);
     renderer_.shutdown();
+    uiPass_.shutdown();
     if (keptFbo_) glDeleteFramebuffers(1, &keptFbo_);
     if (keptColor_) glDeleteRenderbuffers(1, &keptColor_);
     keptFbo_ = keptColor_ = 0;
@@ -199,7 +210,6 @@ void View::close() {
     kept_ = false;
   }
   if (imgui_) {
-    ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
     imgui_ = false;
@@ -399,7 +409,6 @@ void View::present(Scene& scene) {
   // rasteriser as much as a good part of the scene.
   renderer_.render(scene, engine_.qualityLevel(), drawable_, 0, timeS);
 
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   // The backend takes the time between two frames from the performance counter, which can read
   // the same value twice (a browser's coarse or frozen clock); ImGui refuses a zero step.
@@ -410,17 +419,12 @@ void View::present(Scene& scene) {
   ui_.draw(scene, {display.x, display.y}, pointers_);
   ImGui::Render();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, drawable_.x, drawable_.y);
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  uiPass_.draw(*ImGui::GetDrawData(), drawable_);
   // The back buffer is gone after the swap: the frame is copied aside first when anything will read it.
   if (options_.keepLastFrame || screenshotRequested_) keepFrame();
   SDL_GL_SwapWindow(window_);
   if (!presented_) {
     firstPresentClockS_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    // The backend has the glyphs in a texture now; nothing reads the atlas's image or the font
-    // files again (the fonts keep their glyph tables).
-    fonts_.atlas->ClearTexData();
-    fonts_.atlas->ClearInputData();
     // Drawing the icon and opening the audio device wait until the first frame is up.
     setWindowIcon(window_, renderer_, engine_);
     if (options_.audio) audio_.open();

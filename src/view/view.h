@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/frame_stats.h"
 #include "view/audio_device.h"
+#include "view/render/ui_pass.h"
 #include "view/renderer.h"
 #include "view/ui_drawer.h"
 #include "view/ui_fonts.h"
@@ -82,6 +83,7 @@ private:
   SDL_GameController* pad_ = nullptr;
   bool imgui_ = false;
   SceneRenderer renderer_;
+  UiPass uiPass_;
   UiDrawer ui_;
   UiFonts fonts_;
   AudioDevice audio_;

@@ -19,8 +19,6 @@ bool glContextUsable(GlDialect d) {
   return true;
 }
 
-const char* imguiGlslVersion(GlDialect d) { return d == GlDialect::Es30 ? "#version 300 es" : "#version 330 core"; }
-
 std::string_view shaderHeader(GlDialect d) {
   if (d == GlDialect::Es30)
     return "#version 300 es\n"

@@ -25,8 +25,6 @@ inline constexpr GlDialect kGlDialect = GlDialect::Core33;
 void requestGlContext(GlDialect d);
 // The context made current holds the dialect's version (on ES, SDL made it or failed).
 bool glContextUsable(GlDialect d);
-// The version line ImGui's OpenGL backend starts its shaders with.
-const char* imguiGlslVersion(GlDialect d);
 
 // The version line, and on ES the precisions it has no default for, ahead of every shader.
 std::string_view shaderHeader(GlDialect d);

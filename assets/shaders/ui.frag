@@ -1,0 +1,21 @@
+// The UI's pixels. Glyphs and lines take their coverage from the font atlas; the rest of the UI
+// is flat colour, for which ImGui reads the atlas's white texel: the same colour, without a
+// filtered read a pixel.
+#ifdef GL_ES
+#define FLAT_W
+#else
+#define FLAT_W noperspective
+#endif
+FLAT_W in vec4 vColor;
+#ifdef ATLAS
+FLAT_W in vec2 vUv;
+uniform sampler2D uAtlas;
+#endif
+out vec4 fragColor;
+void main() {
+#ifdef ATLAS
+  fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+#else
+  fragColor = vColor;
+#endif
+}

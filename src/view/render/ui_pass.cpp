@@ -1,0 +1,142 @@
+#include "view/render/ui_pass.h"
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+
+#include "view/render/shader_library.h"
+
+namespace dr {
+namespace {
+
+constexpr GLenum kIndexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+
+}  // namespace
+
+bool UiPass::init(const ShaderLibrary& shaders, ImFontAtlas& atlas) {
+  auto build = [&](std::string_view label, std::string_view defines) {
+    Program p;
+    p.id = shaders.build(label, {"ui.vert"}, {"ui.frag"}, defines);
+    if (p.id) p.pixelToNdc = glGetUniformLocation(p.id, "uPixelToNdc");
+    return p;
+  };
+  atlasProgram_ = build("ui-atlas", "#define ATLAS\n");
+  flatProgram_ = build("ui-flat", "");
+  if (!atlasProgram_.id || !flatProgram_.id) return false;
+  glUseProgram(atlasProgram_.id);
+  glUniform1i(glGetUniformLocation(atlasProgram_.id, "uAtlas"), 0);
+  glUseProgram(0);
+
+  // The atlas is white with the coverage in alpha: the coverage alone is enough.
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  atlas.GetTexDataAsAlpha8(&pixels, &w, &h);
+  glGenTextures(1, &atlas_);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(atlas_)));
+  white_ = atlas.TexUvWhitePixel;
+
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  // A race's HUD is a few dozen runs.
+  runs_.reserve(256);
+  return true;
+}
+
+void UiPass::shutdown() {
+  for (Program* p : {&atlasProgram_, &flatProgram_}) {
+    if (p->id) glDeleteProgram(p->id);
+    *p = Program{};
+  }
+  if (atlas_) glDeleteTextures(1, &atlas_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (ibo_) glDeleteBuffers(1, &ibo_);
+  atlas_ = vao_ = vbo_ = ibo_ = 0;
+}
+
+void UiPass::cutRuns(const ImDrawList& list, const ImDrawCmd& cmd) {
+  runs_.clear();
+  const ImDrawVert* v = list.VtxBuffer.Data + cmd.VtxOffset;
+  const ImDrawIdx* idx = list.IdxBuffer.Data;
+  auto flat = [&](ImDrawIdx i) { return v[i].uv.x == white_.x && v[i].uv.y == white_.y; };
+  for (unsigned t = cmd.IdxOffset; t + 3 <= cmd.IdxOffset + cmd.ElemCount; t += 3) {
+    const bool atlas = !(flat(idx[t]) && flat(idx[t + 1]) && flat(idx[t + 2]));
+    if (!runs_.empty() && runs_.back().atlas == atlas) runs_.back().indexCount += 3;
+    else runs_.push_back({atlas, t, 3});
+  }
+}
+
+void UiPass::draw(const ImDrawData& data, glm::ivec2 framebuffer) {
+  if (data.CmdListsCount == 0 || data.DisplaySize.x <= 0.0f || data.DisplaySize.y <= 0.0f) return;
+  const ImVec2 origin = data.DisplayPos, size = data.DisplaySize, scale = data.FramebufferScale;
+  glViewport(0, 0, framebuffer.x, framebuffer.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glEnable(GL_SCISSOR_TEST);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // Window pixels to clip space, y down.
+  const float toNdc[4] = {2.0f / size.x, -2.0f / size.y, -1.0f - 2.0f * origin.x / size.x, 1.0f + 2.0f * origin.y / size.y};
+  for (const Program* p : {&atlasProgram_, &flatProgram_}) {
+    glUseProgram(p->id);
+    glUniform4fv(p->pixelToNdc, 1, toNdc);
+  }
+  GLuint program = flatProgram_.id;
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  for (int n = 0; n < data.CmdListsCount; ++n) {
+    const ImDrawList& list = *data.CmdLists[n];
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
+                 list.VtxBuffer.Data, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.IdxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawIdx)),
+                 list.IdxBuffer.Data, GL_STREAM_DRAW);
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      // The UI adds no callbacks, draws no other texture than the atlas, and (without the
+      // vertex offset flag, which ES lacks the draw for) ImGui keeps every offset at zero.
+      assert(!cmd.UserCallback && cmd.VtxOffset == 0);
+      const ImVec2 lo((cmd.ClipRect.x - origin.x) * scale.x, (cmd.ClipRect.y - origin.y) * scale.y);
+      const ImVec2 hi((cmd.ClipRect.z - origin.x) * scale.x, (cmd.ClipRect.w - origin.y) * scale.y);
+      if (hi.x <= lo.x || hi.y <= lo.y || cmd.ElemCount == 0) continue;
+      glScissor(static_cast<GLint>(lo.x), static_cast<GLint>(static_cast<float>(framebuffer.y) - hi.y),
+                static_cast<GLsizei>(hi.x - lo.x), static_cast<GLsizei>(hi.y - lo.y));
+      cutRuns(list, cmd);
+      for (const Run& r : runs_) {
+        if (const GLuint want = r.atlas ? atlasProgram_.id : flatProgram_.id; want != program) glUseProgram(program = want);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indexCount), kIndexType,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(r.firstIndex) * sizeof(ImDrawIdx)));
+      }
+    }
+  }
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glUseProgram(0);
+}
+
+}  // namespace dr

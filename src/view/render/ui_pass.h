@@ -1,0 +1,47 @@
+#pragma once
+// The UI over the scene: ImGui's triangles, drawn by programs of our own, which the program
+// cache keeps with the renderer's. A software rasteriser pays for every pixel the UI covers, and
+// most of them are flat colour that ImGui reads from the font atlas's white texel: each command
+// is drawn as runs, in its order, of triangles that read the atlas and triangles that do not.
+#include <imgui.h>
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "view/render/gl_dialect.h"
+
+namespace dr {
+
+class ShaderLibrary;
+
+class UiPass {
+public:
+  // Builds the programs and uploads the atlas's glyphs, which the atlas then names as its
+  // texture. Needs the atlas's pixels (before ImFontAtlas::ClearTexData).
+  bool init(const ShaderLibrary& shaders, ImFontAtlas& atlas);
+  void shutdown();
+
+  // Draws `data` over the bound framebuffer, `framebuffer` pixels big; leaves blending and the
+  // scissor off.
+  void draw(const ImDrawData& data, glm::ivec2 framebuffer);
+
+private:
+  struct Program {
+    GLuint id = 0;
+    GLint pixelToNdc = -1;
+  };
+  struct Run {
+    bool atlas;
+    unsigned firstIndex, indexCount;
+  };
+  // The runs of the command's triangles, into runs_.
+  void cutRuns(const ImDrawList& list, const ImDrawCmd& cmd);
+
+  Program atlasProgram_, flatProgram_;
+  GLuint atlas_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
+  ImVec2 white_{0.0f, 0.0f};
+  std::vector<Run> runs_;
+};
+
+}  // namespace dr
