@@ -3,6 +3,9 @@
 // DR_VIEW_SHOTS=<dir> also saves the demo at every quality level and prints the frame rates.
 #include <gtest/gtest.h>
 
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,8 +24,10 @@
 #include "support/offscreen_draw.h"
 #include "view/meshes.h"
 #include "view/render/shader_library.h"
+#include "view/render/ui_pass.h"
 #include "view/renderer.h"
 #include "view/ui_drawer.h"
+#include "view/ui_fonts.h"
 #include "view/view.h"
 
 namespace dr {
@@ -345,6 +350,95 @@ TEST_F(ViewOnDisplay, KeptProgramsDrawTheSamePictureAndBadOnesAreMadeAgain) {
   EXPECT_EQ(pictures(folder.string()), want);
   EXPECT_EQ(files(), mended) << "the programs made again are taken";
   fs::remove_all(folder);
+}
+
+// The UI pass draws what ImGui's own OpenGL backend draws, pixel for pixel and in both dialects:
+// glyphs at the size the UI shrinks them to and thick lines (both read from the atlas), flat
+// boxes square and rounded, opaque and translucent, their outlines, a circle, a gradient, and a
+// command clipped to part of the screen, each over what was drawn before it.
+TEST_F(ViewOnDisplay, TheUiPassDrawsWhatImGuisBackendDraws) {
+  build({.terrainCells = 8, .ui = false}, 64, 64);
+  const glm::ivec2 size{320, 180};
+  ImGuiContext* viewUi = ImGui::GetCurrentContext();
+  UiFonts fonts = buildUiFonts(1.0f);
+  // Made current by hand: ImGui keeps the context that was current when it makes another.
+  ImGuiContext* shapesUi = ImGui::CreateContext(fonts.atlas.get());
+  ImGui::SetCurrentContext(shapesUi);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
+  io.DeltaTime = 1.0f / 60.0f;
+  UiPass core, es;
+  ASSERT_TRUE(core.init(ShaderLibrary(shaderFolder(), GlDialect::Core33), *fonts.atlas));
+  const bool esShaders = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_ES3_compatibility");
+  if (esShaders) {
+    ASSERT_TRUE(es.init(ShaderLibrary(shaderFolder(), GlDialect::Es30), *fonts.atlas));
+  }
+  // Last, so that the draw lists name the backend's texture; the passes bind their own.
+  ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 330 core"));
+  ImGui_ImplOpenGL3_NewFrame();
+
+  ImGui::NewFrame();
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(io.DisplaySize);
+  ImGui::Begin("##shapes", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(320, 180), IM_COL32(30, 60, 90, 255), IM_COL32(200, 120, 40, 255),
+                              IM_COL32(20, 160, 60, 255), IM_COL32(90, 20, 120, 255));
+  dl->AddRectFilled(ImVec2(12.3f, 10.6f), ImVec2(190.2f, 96.7f), IM_COL32(16, 20, 30, 170), 12.0f);
+  dl->AddRect(ImVec2(12.3f, 10.6f), ImVec2(190.2f, 96.7f), IM_COL32(240, 140, 40, 255), 12.0f, 0, 2.0f);
+  dl->AddRectFilled(ImVec2(200, 20), ImVec2(300, 70), IM_COL32(60, 200, 90, 255), 8.0f);
+  dl->AddRectFilled(ImVec2(210, 110), ImVec2(260, 160), IM_COL32(220, 60, 50, 255));
+  dl->AddCircleFilled(ImVec2(250, 130), 22.5f, IM_COL32(250, 250, 250, 120));
+  dl->AddLine(ImVec2(20, 170), ImVec2(180, 110), IM_COL32(255, 220, 0, 230), 3.0f);
+  ImFont* font = fonts.fonts[static_cast<int>(TextStyle::Title)] ? fonts.fonts[static_cast<int>(TextStyle::Title)] : ImGui::GetFont();
+  dl->AddText(font, font->FontSize * 0.7f, ImVec2(22.4f, 24.2f), IM_COL32(255, 255, 255, 255), "GAS 47 km/h");
+  dl->AddText(font, font->FontSize * 0.45f, ImVec2(24, 70), IM_COL32(240, 140, 40, 200), "Rival 2  -00:03");
+  dl->PushClipRect(ImVec2(100, 100), ImVec2(170, 150));
+  dl->AddRectFilled(ImVec2(80, 90), ImVec2(200, 175), IM_COL32(40, 40, 160, 200), 10.0f);
+  dl->AddText(font, font->FontSize * 0.5f, ImVec2(90, 115), IM_COL32(255, 255, 255, 255), "CLIPPED");
+  dl->PopClipRect();
+  ImGui::End();
+  ImGui::Render();
+
+  auto picture = [&](const std::function<void()>& draw) {
+    GLuint tex = 0, fbo = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(0.1f, 0.2f, 0.3f, 0.5f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    draw();
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(size.x) * size.y * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &tex);
+    return rgba;
+  };
+  const std::vector<uint8_t> want = picture([] { ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData()); });
+  std::vector<std::pair<const char*, UiPass*>> passes{{"core", &core}};
+  if (esShaders) passes.emplace_back("es", &es);
+  for (auto [name, pass] : passes) {
+    const std::vector<uint8_t> got = picture([&] { pass->draw(*ImGui::GetDrawData(), size); });
+    long differ = 0;
+    for (std::size_t i = 0; i < want.size(); ++i) differ += want[i] != got[i];
+    EXPECT_EQ(differ, 0) << name;
+  }
+  EXPECT_GT(std::set<uint32_t>(reinterpret_cast<const uint32_t*>(want.data()),
+                               reinterpret_cast<const uint32_t*>(want.data() + want.size())).size(), 1000u)
+      << "the picture is not one of many colours";
+
+  ImGui_ImplOpenGL3_Shutdown();
+  core.shutdown();
+  es.shutdown();
+  ImGui::DestroyContext(shapesUi);
+  ImGui::SetCurrentContext(viewUi);
 }
 
 // A shader file the game cannot read stops the renderer at start, naming the file.
