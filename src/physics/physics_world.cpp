@@ -340,21 +340,45 @@ private:
   // Bullet's own heightfield ray (btHeightfieldTerrainShape::performRaycast, reached through
   // rayTestSingle) walks the cells under a short ray twice, the second time through its chunk
   // bounds, each triangle through a virtual call, after the generic shape dispatch. Here the
-  // cells are walked once, in the same order, and each triangle goes to Bullet's own triangle
-  // test with the vertices Bullet would make: the same hits to the bit, at a fraction of the work.
-  struct GroundTriangles : btTriangleRaycastCallback {
-    GroundTriangles(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result,
-                    const btCollisionObject& co)
-        : btTriangleRaycastCallback(from, to, result.m_flags), result_(&result), co_(&co) {}
-    btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int part, int triangle) override {
+  // cells are walked once, in the same order, and each triangle is tested inline, with the
+  // vertices Bullet would make and the arithmetic of its triangle ray test
+  // (btTriangleRaycastCallback) operation for operation: the same hits to the bit.
+  struct GroundRay {
+    btVector3 from, to;
+    unsigned flags;
+    btScalar hitFraction;
+    const btCollisionObject* co;
+    btCollisionWorld::RayResultCallback* result;
+
+    void triangle(const btVector3& v0, const btVector3& v1, const btVector3& v2, int part, int index) {
+      btVector3 normal = (v1 - v0).cross(v2 - v0);
+      const btScalar dist = v0.dot(normal);
+      btScalar distA = normal.dot(from);
+      distA -= dist;
+      btScalar distB = normal.dot(to);
+      distB -= dist;
+      if (distA * distB >= btScalar(0.0)) return;
+      if ((flags & btTriangleRaycastCallback::kF_FilterBackfaces) != 0 && distA <= btScalar(0.0)) return;
+      const btScalar projLength = distA - distB;
+      const btScalar distance = distA / projLength;
+      if (!(distance < hitFraction)) return;
+      btScalar edgeTolerance = normal.length2();
+      edgeTolerance *= btScalar(-0.0001);
+      btVector3 point;
+      point.setInterpolate3(from, to, distance);
+      const btVector3 v0p = v0 - point, v1p = v1 - point;
+      if (!(btScalar(v0p.cross(v1p).dot(normal)) >= edgeTolerance)) return;
+      const btVector3 v2p = v2 - point;
+      if (!(btScalar(v1p.cross(v2p).dot(normal)) >= edgeTolerance)) return;
+      if (!(btScalar(v2p.cross(v0p).dot(normal)) >= edgeTolerance)) return;
+      normal.normalize();
+      if ((flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) == 0 && distA <= btScalar(0.0)) normal = -normal;
       btCollisionWorld::LocalShapeInfo info;
       info.m_shapePart = part;
-      info.m_triangleIndex = triangle;
-      btCollisionWorld::LocalRayResult hit(co_, &info, co_->getWorldTransform().getBasis() * normalLocal, fraction);
-      return result_->addSingleResult(hit, true);
+      info.m_triangleIndex = index;
+      btCollisionWorld::LocalRayResult hit(co, &info, co->getWorldTransform().getBasis() * normal, distance);
+      hitFraction = result->addSingleResult(hit, true);
     }
-    btCollisionWorld::RayResultCallback* result_;
-    const btCollisionObject* co_;
   };
 
   static void castOnGround(const StaticPiece& ground, const btVector3& from, const btVector3& to,
@@ -362,9 +386,7 @@ private:
     const btCollisionObject& co = *ground.co;
     const btTransform toLocal = co.getWorldTransform().inverse();
     const btVector3 fromLocal = toLocal * from, toLocalPt = toLocal * to;
-    GroundTriangles triangles(fromLocal, toLocalPt, result, co);
-    triangles.m_hitFraction = result.m_closestHitFraction;
-    // A grid point as btHeightfieldTerrainShape::getVertex makes it, operation for operation.
+    GroundRay triangles{fromLocal, toLocalPt, result.m_flags, result.m_closestHitFraction, &co, &result};
     const btScalar halfX = -btScalar(ground.cellsX) / btScalar(2.0), halfZ = -btScalar(ground.cellsZ) / btScalar(2.0);
     const int samplesX = ground.cellsX + 1;
     auto vertex = [&](int x, int z) {
@@ -373,11 +395,9 @@ private:
     };
     auto quad = [&](int x, int z) {
       if (x < 0 || z < 0 || x >= ground.cellsX || z >= ground.cellsZ) return;
-      btVector3 v[3] = {vertex(x, z), vertex(x, z + 1), vertex(x + 1, z)};
-      triangles.processTriangle(v, x, z);
-      v[0] = v[2];
-      v[2] = vertex(x + 1, z + 1);
-      triangles.processTriangle(v, x, z);
+      const btVector3 v1 = vertex(x, z + 1), v2 = vertex(x + 1, z);
+      triangles.triangle(vertex(x, z), v1, v2, x, z);
+      triangles.triangle(v2, v1, vertex(x + 1, z + 1), x, z);
     };
     const btVector3 begin = fromLocal / ground.cellScale + ground.cellOrigin;
     const btVector3 end = toLocalPt / ground.cellScale + ground.cellOrigin;
