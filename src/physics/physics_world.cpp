@@ -37,9 +37,8 @@ bool samePose(const glm::vec3& p0, const glm::quat& r0, const glm::vec3& p1, con
 // What a collision object stands for, in its user index.
 enum Kind : int { kKindStaticPiece = 0, kKindRecord = 1, kKindBody = 2 };
 
-constexpr int kTriggerMask = collision::kStatic | collision::kSensor;
+constexpr int kTriggerMask = collision::kStatic;
 constexpr int kStaticColliderMask = collision::kBody | collision::kTrigger | collision::kRay;
-constexpr int kSensorMask = collision::kTrigger;
 constexpr int kBodyMask = collision::kStatic | collision::kBody | collision::kRay;
 constexpr int kStaticPieceMask = collision::kBody | collision::kRay;
 
@@ -70,8 +69,11 @@ struct PhysicsWorld::Record {
   glm::vec3 lastObjPos{0.0f};
   glm::quat lastObjRot{1.0f, 0.0f, 0.0f, 0.0f};
   std::vector<Record*> overlaps;  // triggers: what was inside after the last step, by order
+  btVector3 boundsLo{0.0f, 0.0f, 0.0f}, boundsHi{0.0f, 0.0f, 0.0f};  // sensors: after the last step
 
   bool live() const { return collider && collider->enabled && object->activeInHierarchy(); }
+  // Rides on a body; never in Bullet's world (see PhysicsWorld::sensors_).
+  bool sensor() const { return body >= 0; }
 };
 
 struct PhysicsWorld::Body {
@@ -127,7 +129,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
 
 PhysicsWorld::~PhysicsWorld() {
   for (auto& r : records_)
-    if (r->inWorld) world_->removeCollisionObject(r->co.get());
+    if (r->inWorld && !r->sensor()) world_->removeCollisionObject(r->co.get());
   for (auto& b : bodies_) {
     if (!b || !b->inWorld) continue;
     if (b->action) world_->removeAction(b->action);
@@ -206,7 +208,6 @@ float PhysicsWorld::groundHeight(float x, float z) const {
 // ---- wheel rays ------------------------------------------------------------------------------
 
 namespace {
-constexpr float kSolidCellM = 16.0f;
 // Far wider than any rounding in the exact bounds test, so the quick one never turns away what
 // the exact one would pass.
 constexpr float kBoundsSlackM = 0.01f;
@@ -219,8 +220,7 @@ void PhysicsWorld::gatherSolids() {
   solidsStale_ = false;
   ground_.clear();
   solidBodies_.clear();
-  SolidGrid& g = solidGrid_;
-  g.items.clear();
+  BoundsGrid& g = solidGrid_;
   std::vector<btCollisionObject*> statics;
   for (auto& p : statics_) {
     if (p->heights.empty()) statics.push_back(p->co.get());
@@ -230,37 +230,37 @@ void PhysicsWorld::gatherSolids() {
     if (r->inWorld && !r->trigger && r->body < 0) statics.push_back(r->co.get());
   for (auto& b : bodies_)
     if (b && b->inWorld) solidBodies_.push_back(b->body);
-  if (statics.empty()) {
+  fillGrid(g, statics);
+}
+
+void PhysicsWorld::fillGrid(BoundsGrid& g, const std::vector<btCollisionObject*>& objects) {
+  g.items.clear();
+  if (objects.empty()) {
     g.nx = g.nz = 0;
     g.start.assign(1, 0);
     return;
   }
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-  for (auto* co : statics) {
+  for (auto* co : objects) {
     lo.setMin(leafVolume(*co).Mins());
     hi.setMax(leafVolume(*co).Maxs());
   }
   g.minX = lo.x();
   g.minZ = lo.z();
-  g.nx = int((hi.x() - lo.x()) / kSolidCellM) + 1;
-  g.nz = int((hi.z() - lo.z()) / kSolidCellM) + 1;
+  g.nx = int((hi.x() - lo.x()) / BoundsGrid::kCellM) + 1;
+  g.nz = int((hi.z() - lo.z()) / BoundsGrid::kCellM) + 1;
   auto cellsOf = [&](const btCollisionObject& co, auto&& visit) {
     const btDbvtVolume& v = leafVolume(co);
-    const int x0 = std::clamp(int((v.Mins().x() - g.minX) / kSolidCellM), 0, g.nx - 1);
-    const int x1 = std::clamp(int((v.Maxs().x() - g.minX) / kSolidCellM), 0, g.nx - 1);
-    const int z0 = std::clamp(int((v.Mins().z() - g.minZ) / kSolidCellM), 0, g.nz - 1);
-    const int z1 = std::clamp(int((v.Maxs().z() - g.minZ) / kSolidCellM), 0, g.nz - 1);
-    for (int z = z0; z <= z1; ++z)
-      for (int x = x0; x <= x1; ++x) visit(size_t(z) * size_t(g.nx) + size_t(x));
+    g.visitCells(v.Mins().x(), v.Maxs().x(), v.Mins().z(), v.Maxs().z(), visit);
   };
   g.start.assign(size_t(g.nx) * size_t(g.nz) + 1, 0);
-  for (auto* co : statics) cellsOf(*co, [&](size_t c) { ++g.start[c + 1]; });
+  for (auto* co : objects) cellsOf(*co, [&](size_t c) { ++g.start[c + 1]; });
   for (size_t c = 1; c < g.start.size(); ++c) g.start[c] += g.start[c - 1];
   g.items.resize(g.start.back());
   std::vector<uint32_t> fill(g.start.begin(), g.start.end() - 1);
-  for (auto* co : statics) {
+  for (auto* co : objects) {
     const btDbvtVolume& v = leafVolume(*co);
-    SolidGrid::Item item{{}, {}, co};
+    BoundsGrid::Item item{{}, {}, co};
     for (int k = 0; k < 3; ++k) {
       item.lo[k] = v.Mins()[k];
       item.hi[k] = v.Maxs()[k];
@@ -315,20 +315,14 @@ public:
       const btDbvtVolume& v = leafVolume(*co);
       if (!apart(&v.Mins()[0], &v.Maxs()[0])) test(co);
     }
-    const SolidGrid& g = w.solidGrid_;
-    if (g.nx > 0) {
-      const auto cell = [](float v, float min, int n) { return std::clamp(int((v - min) / kSolidCellM), 0, n - 1); };
-      const int x0 = cell(std::min(from.x(), to.x()), g.minX, g.nx), x1 = cell(std::max(from.x(), to.x()), g.minX, g.nx);
-      const int z0 = cell(std::min(from.z(), to.z()), g.minZ, g.nz), z1 = cell(std::max(from.z(), to.z()), g.minZ, g.nz);
-      for (int z = z0; z <= z1; ++z)
-        for (int x = x0; x <= x1; ++x) {
-          const size_t c = size_t(z) * size_t(g.nx) + size_t(x);
-          for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
-            const SolidGrid::Item& item = g.items[k];
-            if (!apart(item.lo, item.hi)) test(item.co);
-          }
-        }
-    }
+    const BoundsGrid& g = w.solidGrid_;
+    g.visitCells(std::min(from.x(), to.x()), std::max(from.x(), to.x()), std::min(from.z(), to.z()),
+                 std::max(from.z(), to.z()), [&](size_t c) {
+                   for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
+                     const BoundsGrid::Item& item = g.items[k];
+                     if (!apart(item.lo, item.hi)) test(item.co);
+                   }
+                 });
     if (!cb.hasHit() || !cb.m_collisionObject->hasContactResponse()) return nullptr;
     result.m_hitPointInWorld = cb.m_hitPointWorld;
     result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
@@ -514,7 +508,7 @@ void PhysicsWorld::buildCollisionObject(Record& r) {
 void PhysicsWorld::removeCollider(Component& collider) {
   Record* r = recordOf(collider);
   if (!r || r->collider != &collider) return;
-  if (r->inWorld) world_->removeCollisionObject(r->co.get());
+  if (r->inWorld && !r->sensor()) world_->removeCollisionObject(r->co.get());
   r->inWorld = false;
   r->collider = nullptr;
   r->overlaps.clear();
@@ -536,6 +530,7 @@ void PhysicsWorld::attachToBody(Record& r, int bodyId) {
     solidsStale_ = true;
   }
   r.body = bodyId;
+  sensors_.push_back(&r);
   r.co->setCollisionFlags((r.co->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                           btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
   SceneObject& root = *bodies_[bodyId]->root;
@@ -560,6 +555,12 @@ void PhysicsWorld::syncActive(Record& r) {
   bool want = r.live() && (r.body < 0 || (bodies_[r.body] && bodies_[r.body]->inWorld));
   if (want == r.inWorld) return;
   if (!r.trigger && r.body < 0) solidsStale_ = true;
+  if (r.trigger && want) triggersStale_ = true;
+  if (r.sensor()) {
+    r.inWorld = want;
+    if (want) writeSensorPose(r);
+    return;
+  }
   if (want) {
     glm::vec3 p;
     glm::quat q;
@@ -574,8 +575,6 @@ void PhysicsWorld::syncActive(Record& r) {
     r.co->setActivationState(ISLAND_SLEEPING);
     if (r.trigger)
       world_->addCollisionObject(r.co.get(), collision::kTrigger, kTriggerMask);
-    else if (r.body >= 0)
-      world_->addCollisionObject(r.co.get(), collision::kSensor, kSensorMask);
     else
       world_->addCollisionObject(r.co.get(), collision::kStatic, kStaticColliderMask);
     r.inWorld = true;
@@ -595,7 +594,10 @@ void PhysicsWorld::syncStatic(Record& r) {
   r.poseKnown = true;
   r.co->setWorldTransform(btTransform(bt(q), bt(p + q * r.centerScaled)));
   world_->updateSingleAabb(r.co.get());
-  if (!r.trigger) solidsStale_ = true;
+  if (r.trigger)
+    triggersStale_ = true;
+  else
+    solidsStale_ = true;
 }
 
 // ---- bodies ----------------------------------------------------------------------------------
@@ -625,7 +627,6 @@ void PhysicsWorld::removeBody(int id) {
   }
   for (auto& r : records_)
     if (r->body == id) {
-      if (r->inWorld) world_->removeCollisionObject(r->co.get());
       r->inWorld = false;
       r->collider = nullptr;
     }
@@ -688,14 +689,16 @@ void PhysicsWorld::writeBodyPoses() {
     b.lastPos = p;
     b.lastRot = q;
   }
-  for (auto& r : records_) {
-    if (r->body < 0 || !r->inWorld) continue;
-    glm::vec3 p;
-    glm::quat q;
-    colliderWorld(*r, p, q);
-    r->co->setWorldTransform(btTransform(bt(q), bt(p)));
-    world_->updateSingleAabb(r->co.get());
-  }
+  for (Record* r : sensors_)
+    if (r->inWorld) writeSensorPose(*r);
+}
+
+void PhysicsWorld::writeSensorPose(Record& r) {
+  glm::vec3 p;
+  glm::quat q;
+  colliderWorld(r, p, q);
+  r.co->setWorldTransform(btTransform(bt(q), bt(p)));
+  r.shape->getAabb(r.co->getWorldTransform(), r.boundsLo, r.boundsHi);
 }
 
 // ---- the step and its events -----------------------------------------------------------------
@@ -723,15 +726,58 @@ bool PhysicsWorld::overlapsNow(Record& trigger, Record& other) {
   return cb.hit;
 }
 
+void PhysicsWorld::pairSensors() {
+  sensorPairs_.clear();
+  if (triggersStale_) {
+    triggersStale_ = false;
+    gridObjects_.clear();
+    for (Record* t : triggers_)
+      if (t->inWorld) gridObjects_.push_back(t->co.get());
+    fillGrid(triggerGrid_, gridObjects_);
+  }
+  const BoundsGrid& g = triggerGrid_;
+  for (Record* s : sensors_) {
+    if (!s->inWorld || !s->live()) continue;
+    const btVector3 slack(kBoundsSlackM, kBoundsSlackM, kBoundsSlackM);
+    const btVector3 lo = s->boundsLo - slack, hi = s->boundsHi + slack;
+    g.visitCells(lo.x(), hi.x(), lo.z(), hi.z(), [&](size_t c) {
+      for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
+        const BoundsGrid::Item& item = g.items[k];
+        if (hi.x() < item.lo[0] || lo.x() > item.hi[0] || hi.y() < item.lo[1] || lo.y() > item.hi[1] ||
+            hi.z() < item.lo[2] || lo.z() > item.hi[2])
+          continue;
+        auto* t = static_cast<Record*>(item.co->getUserPointer());
+        if (t->inWorld) sensorPairs_.push_back({t, s});
+      }
+    });
+  }
+  // By volume, as the volumes are visited; a volume met in two cells is paired once.
+  std::sort(sensorPairs_.begin(), sensorPairs_.end(), [](const SensorPair& a, const SensorPair& b) {
+    return a.trigger->order != b.trigger->order ? a.trigger->order < b.trigger->order : a.sensor->order < b.sensor->order;
+  });
+  sensorPairs_.erase(std::unique(sensorPairs_.begin(), sensorPairs_.end(),
+                                 [](const SensorPair& a, const SensorPair& b) {
+                                   return a.trigger == b.trigger && a.sensor == b.sensor;
+                                 }),
+                     sensorPairs_.end());
+}
+
 void PhysicsWorld::deliverTriggerEvents() {
   events_.clear();
+  pairSensors();
+  std::size_t pair = 0;
   for (Record* t : triggers_) {
+    while (pair < sensorPairs_.size() && sensorPairs_[pair].trigger->order < t->order) ++pair;
     if (!t->inWorld || !t->live()) {
       // A hidden volume forgets what it held, silently: showing it again reports fresh enters.
       t->overlaps.clear();
       continue;
     }
     scratch_.clear();
+    for (; pair < sensorPairs_.size() && sensorPairs_[pair].trigger == t; ++pair) {
+      Record* other = sensorPairs_[pair].sensor;
+      if (other->object != t->object && overlapsNow(*t, *other)) scratch_.push_back(other);
+    }
     auto* ghost = static_cast<btGhostObject*>(t->co.get());
     for (int k = 0; k < ghost->getNumOverlappingObjects(); ++k) {
       btCollisionObject* co = ghost->getOverlappingObject(k);

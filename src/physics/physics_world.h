@@ -7,6 +7,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -37,7 +39,6 @@ namespace collision {
 inline constexpr int kStatic = 1 << 0;   // terrain, props, solid colliders without a body
 inline constexpr int kBody = 1 << 1;     // rigid bodies (vehicles)
 inline constexpr int kTrigger = 1 << 2;  // trigger volumes (ghosts)
-inline constexpr int kSensor = 1 << 3;   // a body's colliders, as seen by triggers
 inline constexpr int kRay = 1 << 4;      // solid queries
 }  // namespace collision
 
@@ -136,11 +137,10 @@ private:
   struct StaticPiece;
   std::vector<std::unique_ptr<StaticPiece>> statics_;
 
-  // What a solid ray can hit, gathered again after any of it enters, leaves or moves: the
-  // ground, always tested; the bodies in the world; and the static solid colliders (hundreds of
-  // buildings) bucketed by their bounds on a grid across x and z, so that a wheel tests the
-  // few under it.
-  struct SolidGrid {
+  // Collision objects bucketed by their broadphase bounds on a grid across x and z, so that a
+  // query tests the few near it.
+  struct BoundsGrid {
+    static constexpr float kCellM = 16.0f;
     float minX = 0.0f, minZ = 0.0f;
     int nx = 0, nz = 0;
     // A collider's broadphase bounds beside it: most of a cell's colliders are nowhere near a
@@ -151,11 +151,40 @@ private:
     };
     std::vector<uint32_t> start;  // per cell, into items; one more at the end
     std::vector<Item> items;
+    // Calls visit(cell index) for each cell that x0..x1, z0..z1 reaches.
+    template <class F> void visitCells(float x0, float x1, float z0, float z1, F&& visit) const {
+      if (nx == 0) return;
+      const auto cell = [](float v, float min, int n) { return std::clamp(int((v - min) / kCellM), 0, n - 1); };
+      const int cx0 = cell(x0, minX, nx), cx1 = cell(x1, minX, nx), cz0 = cell(z0, minZ, nz), cz1 = cell(z1, minZ, nz);
+      for (int z = cz0; z <= cz1; ++z)
+        for (int x = cx0; x <= cx1; ++x) visit(size_t(z) * size_t(nx) + size_t(x));
+    }
   };
+  static void fillGrid(BoundsGrid& grid, const std::vector<btCollisionObject*>& objects);
+
+  // What a solid ray can hit, gathered again after any of it enters, leaves or moves: the
+  // ground, always tested; the bodies in the world; and the static solid colliders (hundreds of
+  // buildings) on a grid, so that a wheel tests the few under it.
   std::vector<const StaticPiece*> ground_;
   std::vector<btCollisionObject*> solidBodies_;
-  SolidGrid solidGrid_;
+  BoundsGrid solidGrid_;
   bool solidsStale_ = true;
+
+  // A body's colliders (sensors) stay out of Bullet's world: moving there, each would search
+  // the broadphase trees every step for pairs that only trigger volumes care about. Instead
+  // the trigger volumes sit on a grid, rebuilt after any of them enters the world or moves,
+  // and each step pairs every sensor with the volumes in the world whose bounds its own reach.
+  std::vector<Record*> sensors_;  // creation order
+  BoundsGrid triggerGrid_;
+  bool triggersStale_ = true;
+  struct SensorPair {
+    Record* trigger;
+    Record* sensor;
+  };
+  std::vector<SensorPair> sensorPairs_;
+  std::vector<btCollisionObject*> gridObjects_;
+  void pairSensors();
+  void writeSensorPose(Record& r);
 
   std::vector<Event> events_;
   std::vector<Record*> scratch_;

@@ -3,6 +3,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,17 +153,12 @@ TEST_F(TriggerTest, TriggerVolumesFireInCreationOrder) {
   EXPECT_EQ(log, (Log{"B enter Racer", "Racer enter B", "A enter Racer", "Racer enter A"}));
 }
 
-// A rigid body's colliders (here on a child) follow it into a volume lying on the ground.
-TEST_F(TriggerTest, FallingBodyEntersVolumeThroughItsChildCollider) {
-  std::unique_ptr<btBoxShape> shape;
-  std::unique_ptr<btRigidBody> body;
-  build([&](Scene& s) {
-    auto& w = PhysicsWorld::of(s);
-    w.addHeightfield(std::vector<float>(11 * 11, 0.0f), 11, 11, 2.0f, {-10, 0, -10});
-    auto& pad = addTrigger(s, "Pad", {0, 0.5f, 0});
-    pad.get<BoxCollider>()->size = {4, 1, 4};
+// A crate: a rigid body whose collider sits on a child, "Part".
+class BodyTriggerTest : public TriggerTest {
+protected:
+  void addCrate(Scene& s, glm::vec3 pos) {
     auto& crate = s.create("Crate");
-    crate.localPosition = {0, 6, 0};
+    crate.localPosition = pos;
     auto& part = s.create("Part", &crate);
     part.add<BoxCollider>();
     part.add<Recorder>(log);
@@ -170,14 +166,59 @@ TEST_F(TriggerTest, FallingBodyEntersVolumeThroughItsChildCollider) {
     btVector3 inertia;
     shape->calculateLocalInertia(10.0f, inertia);
     body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(10.0f, nullptr, shape.get(), inertia));
-    w.addBody(crate, *body, nullptr, {0, 0, 0});
+    PhysicsWorld::of(s).addBody(crate, *body, nullptr, {0, 0, 0});
+  }
+  void TearDown() override { engine.loadSceneNow("T"); }  // the old scene ends before the body it refers to
+
+  std::unique_ptr<btBoxShape> shape;
+  std::unique_ptr<btRigidBody> body;
+};
+
+// A rigid body's colliders (here on a child) follow it into a volume lying on the ground.
+TEST_F(BodyTriggerTest, FallingBodyEntersVolumeThroughItsChildCollider) {
+  build([&](Scene& s) {
+    PhysicsWorld::of(s).addHeightfield(std::vector<float>(11 * 11, 0.0f), 11, 11, 2.0f, {-10, 0, -10});
+    auto& pad = addTrigger(s, "Pad", {0, 0.5f, 0});
+    pad.get<BoxCollider>()->size = {4, 1, 4};
+    addCrate(s, {0, 6, 0});
   });
   steps(10);
   EXPECT_TRUE(log.empty()) << "still falling";
   steps(100);
   EXPECT_NEAR(obj("Crate").position().y, 0.5f, 0.1f) << "came to rest on the heightfield";
   EXPECT_EQ(log, (Log{"Pad enter Part", "Part enter Pad"}));
-  engine.loadSceneNow("T");  // the old scene ends before the body it refers to
+}
+
+// Volumes that move or show up again are found where they are now by a body resting still.
+TEST_F(BodyTriggerTest, AVolumeMovedOrShownOverARestingBodyFindsIt) {
+  build([&](Scene& s) {
+    PhysicsWorld::of(s).addHeightfield(std::vector<float>(41 * 41, 0.0f), 41, 41, 2.0f, {-40, 0, -40});
+    addTrigger(s, "Gate", {30, 0.5f, 30});
+    addCrate(s, {0, 0.5f, 0});
+  });
+  steps(20);
+  ASSERT_TRUE(log.empty());
+  const struct {
+    const char* what;
+    std::function<void(SceneObject&)> change;
+    Log expected;
+  } cases[] = {
+      {"moved onto it", [](SceneObject& g) { g.localPosition = {0, 0.5f, 0}; }, {"Gate enter Part", "Part enter Gate"}},
+      {"moved off it", [](SceneObject& g) { g.localPosition = {-30, 0.5f, 0}; }, {"Gate exit Part", "Part exit Gate"}},
+      {"hidden there", [](SceneObject& g) { g.setActive(false); }, {}},
+      {"shown back on it",
+       [](SceneObject& g) {
+         g.localPosition = {0, 0.5f, 0};
+         g.setActive(true);
+       },
+       {"Gate enter Part", "Part enter Gate"}},
+  };
+  for (const auto& c : cases) {
+    log.clear();
+    c.change(obj("Gate"));
+    steps(2);
+    EXPECT_EQ(log, c.expected) << c.what;
+  }
 }
 
 TEST(PhysicsWorldQueries, GroundHeightFollowsTheHeightfieldAndRaysIgnoreTriggers) {
