@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -91,15 +92,17 @@ private:
   // The world pose, cached: it is recomputed only when this object's local pose or an
   // ancestor's world pose changed since the last ask. Physics and the view ask it of hundreds
   // of objects every step; checking costs a few comparisons per level instead of matrix products.
+  // The local pose as bits, compared as such: a pose changed in any way (the sign of a zero
+  // included) is new, and ten integer comparisons cost less than ten float ones.
+  using PoseBits = std::array<uint32_t, 10>;
+  PoseBits localBits() const;
   struct WorldCache {
-    glm::vec3 localPosition{NAN};
-    glm::quat localRotation{NAN, NAN, NAN, NAN};
-    glm::vec3 localScale{NAN};
+    PoseBits local{};
     uint64_t parentVersion = 0;
     const SceneObject* parent = nullptr;
     glm::mat4 matrix{1.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    uint64_t version = 0;
+    uint64_t version = 0;  // 0 until first made
     // The inverse of matrix, made when first asked for after each change (a parent's, for
     // every world pose set on a child of it).
     glm::mat4 inverse{1.0f};
