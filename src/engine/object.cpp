@@ -118,6 +118,7 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
   c->object_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));
+  lookups_.fill({});
   scene_->registerComponent(ref);
   // A component added at run time to an active object wakes at once, as its object would.
   if (scene_->built() && activeInHierarchy()) scene_->wake(ref);

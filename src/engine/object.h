@@ -70,10 +70,18 @@ public:
     attach(std::move(c));
     return ref;
   }
+  // The first component that is a T. Components are only ever added, so an answer holds until
+  // the next add: the last few are kept, since game code asks the same ones every step.
   template <class T> T* get() const {
+    const void* key = &kTypeKey<T>;
+    for (const Lookup& l : lookups_)
+      if (l.type == key) return static_cast<T*>(l.found);
+    T* found = nullptr;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(c.get()))) break;
+    lookups_[nextLookup_] = {key, found};
+    nextLookup_ = (nextLookup_ + 1) % lookups_.size();
+    return found;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
@@ -83,6 +91,14 @@ private:
   void attach(std::unique_ptr<Component> c);
   void wakeSubtree();
   void refreshActive();
+
+  template <class T> static constexpr char kTypeKey = 0;
+  struct Lookup {
+    const void* type = nullptr;
+    void* found = nullptr;  // a T*, null when the object has none
+  };
+  mutable std::array<Lookup, 4> lookups_{};
+  mutable uint8_t nextLookup_ = 0;
 
   Scene* scene_;
   std::string name_;

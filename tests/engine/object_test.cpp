@@ -61,5 +61,27 @@ TEST(WorldPose, FollowsEveryChangeAboveTheObjectAndOfItsOwn) {
   EXPECT_NEAR(glm::distance(leaf.position(), glm::vec3(8.0f, 1.0f, -2.0f)), 0.0f, 1e-5f);
 }
 
+struct Listener {
+  virtual ~Listener() = default;
+};
+struct Plain : Component {};
+struct Listening : Component, Listener {};
+
+// Component lookups are remembered: each add must be seen by the next lookup, the answer
+// "none" included, and a lookup by a second base must find the object, not its first base.
+TEST(ComponentLookup, SeesEveryAddEvenAfterAnsweringNone) {
+  Engine engine;
+  engine.registerScene("T", [](Scene& s) { s.create("Racer").add<Plain>(); });
+  engine.loadSceneNow("T");
+  SceneObject& racer = *engine.scene()->find("Racer");
+  ASSERT_NE(racer.get<Plain>(), nullptr);
+  EXPECT_EQ(racer.get<Listener>(), nullptr);
+  EXPECT_EQ(racer.get<Listening>(), nullptr);
+  auto& added = racer.add<Listening>();
+  EXPECT_EQ(racer.get<Listener>(), static_cast<Listener*>(&added));
+  EXPECT_EQ(racer.get<Listening>(), &added);
+  EXPECT_EQ(racer.get<Component>(), racer.get<Plain>()) << "the first one that fits";
+}
+
 }  // namespace
 }  // namespace dr
