@@ -18,6 +18,14 @@ inline void setLabelNumber(TextLabel* label, int32_t value) {
 
 inline void setLabelClock(TextLabel* label, int32_t minutes, int32_t seconds) {
   if (!label) return;
+  // A race clock reads under 100 minutes: written digit by digit, as "{:02}" would, without
+  // parsing the format every frame.
+  if (minutes >= 0 && minutes < 100 && seconds >= 0 && seconds < 100) {
+    const char clock[5] = {char('0' + minutes / 10), char('0' + minutes % 10), ':', char('0' + seconds / 10),
+                           char('0' + seconds % 10)};
+    label->text.assign(clock, sizeof clock);
+    return;
+  }
   char buf[32];
   auto r = fmt::format_to_n(buf, sizeof buf, "{:02}:{:02}", minutes, seconds);
   label->text.assign(buf, r.size);

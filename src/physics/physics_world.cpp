@@ -91,6 +91,7 @@ struct PhysicsWorld::StaticPiece {
   // Heightfields: the grid in the shape's own cell units (it centres itself on its bounds).
   btVector3 cellScale{1.0f, 1.0f, 1.0f};
   btVector3 cellOrigin{0.0f, 0.0f, 0.0f};
+  btTransform toLocal = btTransform::getIdentity();  // the inverse of the object's fixed pose
   int cellsX = 0, cellsZ = 0;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> co;
@@ -174,6 +175,7 @@ void PhysicsWorld::addHeightfield(std::vector<float> heights, int samplesX, int 
   piece->co = std::make_unique<btCollisionObject>();
   piece->co->setCollisionShape(shape.get());
   piece->co->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
+  piece->toLocal = piece->co->getWorldTransform().inverse();
   piece->co->setFriction(1.0f);
   piece->co->setUserIndex(kKindStaticPiece);
   piece->co->setUserPointer(nullptr);
@@ -285,7 +287,6 @@ public:
     for (int k = 0; k < 3; ++k) inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
     const unsigned signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
     const btScalar lambdaMax = dir.dot(to - from);
-    const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
     auto reaches = [&](btCollisionObject* co) {
       if (co == self_ || !cb.needsCollision(co->getBroadphaseHandle())) return false;
       const btDbvtVolume& v = leafVolume(*co);
@@ -295,8 +296,14 @@ public:
     };
     // An object found in two cells is tested twice, which cannot change the nearest hit.
     auto test = [&](btCollisionObject* co) {
-      if (reaches(co))
-        btCollisionWorld::rayTestSingle(fromT, toT, co, co->getCollisionShape(), co->getWorldTransform(), cb);
+      if (!reaches(co)) return;
+      // Made here, as few rays get this far: the identity a quaternion's rotation would give.
+      btTransform fromT, toT;
+      fromT.setIdentity();
+      fromT.setOrigin(from);
+      toT.setIdentity();
+      toT.setOrigin(to);
+      btCollisionWorld::rayTestSingle(fromT, toT, co, co->getCollisionShape(), co->getWorldTransform(), cb);
     };
     PhysicsWorld& w = *world_;
     if (w.solidsStale_) w.gatherSolids();
@@ -378,8 +385,7 @@ private:
   static void castOnGround(const StaticPiece& ground, const btVector3& from, const btVector3& to,
                            btCollisionWorld::RayResultCallback& result) {
     const btCollisionObject& co = *ground.co;
-    const btTransform toLocal = co.getWorldTransform().inverse();
-    const btVector3 fromLocal = toLocal * from, toLocalPt = toLocal * to;
+    const btVector3 fromLocal = ground.toLocal * from, toLocalPt = ground.toLocal * to;
     GroundRay triangles{fromLocal, toLocalPt, result.m_flags, result.m_closestHitFraction, &co, &result};
     const btScalar halfX = -btScalar(ground.cellsX) / btScalar(2.0), halfZ = -btScalar(ground.cellsZ) / btScalar(2.0);
     const int samplesX = ground.cellsX + 1;

@@ -110,8 +110,13 @@ float AiDriver::cornerSpeedLimitMs(const glm::vec3& pos, float speedMs) const {
   return std::max(limit, 7.0f);
 }
 
+PhysicsWorld* AiDriver::world() const {
+  if (!world_) world_ = dynamic_cast<PhysicsWorld*>(scene().physics());
+  return world_;
+}
+
 float AiDriver::avoidance(const glm::vec3& pos, const glm::quat& rot, float& speedCapMs) const {
-  auto* world = dynamic_cast<PhysicsWorld*>(scene().physics());
+  auto* world = this->world();
   if (!world) return 0.0f;
   const glm::quat inv = glm::inverse(rot);
   float offset = 0.0f;
@@ -139,7 +144,7 @@ void AiDriver::recover() {
   dir = glm::normalize(dir);
   const glm::quat rot = glm::angleAxis(std::atan2(dir.x, dir.z), glm::vec3(0.0f, 1.0f, 0.0f));
   const glm::vec3 right = rot * glm::vec3(1.0f, 0.0f, 0.0f);
-  auto* world = dynamic_cast<PhysicsWorld*>(scene().physics());
+  auto* world = this->world();
   // Beside anyone already standing on the waypoint rather than on top of them.
   glm::vec3 spot = p;
   for (float side : {0.0f, 3.0f, -3.0f, 6.0f, -6.0f}) {
@@ -241,7 +246,7 @@ void AiDriver::fixedUpdate() {
   bool fellOff = false;
   if (++groundCheckStep_ >= 10) {
     groundCheckStep_ = 0;
-    if (auto* world = dynamic_cast<PhysicsWorld*>(scene().physics())) {
+    if (auto* world = this->world()) {
       const float g = world->groundHeight(pos.x, pos.z);
       fellOff = g == PhysicsWorld::kNoGround ? pos.y < -50.0f : pos.y < g - 2.0f;
     }

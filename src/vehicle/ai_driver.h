@@ -14,6 +14,7 @@
 
 namespace dr {
 
+class PhysicsWorld;
 class VehicleController;
 class WaypointContainer;
 
@@ -46,8 +47,11 @@ private:
   glm::vec3 pointAhead(const glm::vec3& pos, float distanceM) const;
   float cornerSpeedLimitMs(const glm::vec3& pos, float speedMs) const;
   float avoidance(const glm::vec3& pos, const glm::quat& rot, float& speedCapMs) const;
+  // The scene's physics world once there is one (a scene keeps the one it made first).
+  PhysicsWorld* world() const;
 
   VehicleController* controller_ = nullptr;
+  mutable PhysicsWorld* world_ = nullptr;
   const WaypointContainer* pointsFrom_ = nullptr;
   std::vector<glm::vec3> points_;
   float stuckTimerS_ = 0.0f;
