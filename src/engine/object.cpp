@@ -52,23 +52,18 @@ SceneObject* SceneObject::findChild(std::string_view name) const {
   return nullptr;
 }
 
-SceneObject::PoseBits SceneObject::localBits() const {
-  static_assert(sizeof(localPosition) + sizeof(localRotation) + sizeof(localScale) == sizeof(PoseBits));
-  PoseBits bits;
-  std::memcpy(&bits[0], &localPosition, sizeof localPosition);
-  std::memcpy(&bits[3], &localRotation, sizeof localRotation);
-  std::memcpy(&bits[7], &localScale, sizeof localScale);
-  return bits;
-}
+namespace {
+template <class T> bool sameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+}  // namespace
 
 const SceneObject::WorldCache& SceneObject::world() const {
   const WorldCache* parentWorld = parent_ ? &parent_->world() : nullptr;
   const uint64_t parentVersion = parentWorld ? parentWorld->version : 0;
   WorldCache& c = cache_;
-  const PoseBits bits = localBits();
-  uint32_t changed = 0;
-  for (std::size_t k = 0; k < bits.size(); ++k) changed |= bits[k] ^ c.local[k];
-  if (changed == 0 && c.version != 0 && c.parent == parent_ && c.parentVersion == parentVersion) return c;
+  if (c.version != 0 && c.parent == parent_ && c.parentVersion == parentVersion &&
+      sameBits(c.localPosition, localPosition) && sameBits(c.localRotation, localRotation) &&
+      sameBits(c.localScale, localScale))
+    return c;
   // Translation * rotation * scale, written out: the same entries as the three matrix products
   // (but for the sign of a zero), without the sixty-odd multiplications by zero and one.
   const glm::mat3 r = glm::mat3_cast(localRotation);
@@ -76,7 +71,9 @@ const SceneObject::WorldCache& SceneObject::world() const {
                         glm::vec4(r[2] * localScale.z, 0.0f), glm::vec4(localPosition, 1.0f));
   c.matrix = parentWorld ? parentWorld->matrix * local : local;
   c.rotation = parentWorld ? parentWorld->rotation * localRotation : localRotation;
-  c.local = bits;
+  c.localPosition = localPosition;
+  c.localRotation = localRotation;
+  c.localScale = localScale;
   c.parent = parent_;
   c.parentVersion = parentVersion;
   ++c.version;

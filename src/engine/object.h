@@ -108,12 +108,12 @@ private:
   // The world pose, cached: it is recomputed only when this object's local pose or an
   // ancestor's world pose changed since the last ask. Physics and the view ask it of hundreds
   // of objects every step; checking costs a few comparisons per level instead of matrix products.
-  // The local pose as bits, compared as such: a pose changed in any way (the sign of a zero
-  // included) is new, and ten integer comparisons cost less than ten float ones.
-  using PoseBits = std::array<uint32_t, 10>;
-  PoseBits localBits() const;
+  // The local pose it was made from is compared as bits: a pose changed in any way (the sign
+  // of a zero included) is new, and comparing bits costs less than comparing floats.
   struct WorldCache {
-    PoseBits local{};
+    glm::vec3 localPosition{0.0f};
+    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale{1.0f};
     uint64_t parentVersion = 0;
     const SceneObject* parent = nullptr;
     glm::mat4 matrix{1.0f};
