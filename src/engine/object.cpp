@@ -15,6 +15,7 @@ void SceneObject::refreshActive() {
   const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  scene_->noteActivityChange();
   for (auto* child : children_) child->refreshActive();
 }
 

@@ -27,7 +27,7 @@ public:
   const std::string& name() const { return name_; }
   std::string tag;
   // Set by builders on objects that never move once built (props, coins, gates), so that the
-  // physics world need not watch their pose every step.
+  // physics world need not watch their pose every step (it reads it as their colliders enter).
   bool isStatic = false;
 
   // Shows or hides the object. Showing an object whose hierarchy thereby becomes active wakes

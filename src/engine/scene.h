@@ -59,6 +59,10 @@ public:
   float time() const { return time_; }
 
   ScenePhysics* physics() const { return physics_.get(); }
+  // How many times an object of the scene became active or inactive in the hierarchy: one
+  // watching many objects tells at a glance that none of them changed.
+  uint64_t activityChanges() const { return activityChanges_; }
+  void noteActivityChange() { ++activityChanges_; }
   void setPhysics(std::unique_ptr<ScenePhysics> p) { physics_ = std::move(p); }
 
   SkyMaterial& createSky(SkyMaterial sky);
@@ -77,6 +81,7 @@ public:
   void advanceTime(float dtS) { time_ += dtS; }
 
 private:
+  uint64_t activityChanges_ = 0;
   static bool live(const Component& c);
   // Calls `callback` on every live, started component of `list`, then drops from the list the
   // ones that turned out not to implement it.

@@ -493,6 +493,7 @@ void PhysicsWorld::addCollider(Component& collider) {
   }
   buildCollisionObject(r);
   records_.push_back(std::move(rec));
+  watch_.push_back({&collider.enabled, !collider.enabled, false});  // "was" unlike now: looked at next step
   if (r.trigger) triggers_.push_back(&r);
   if (int b = bodyOwning(*r.object); b >= 0) attachToBody(r, b);
 }
@@ -515,6 +516,7 @@ void PhysicsWorld::removeCollider(Component& collider) {
   Record* r = recordOf(collider);
   if (!r || r->collider != &collider) return;
   if (r->inWorld && !r->sensor()) world_->removeCollisionObject(r->co.get());
+  watch_[r->order] = {nullptr, false, false};
   r->inWorld = false;
   r->collider = nullptr;
   r->overlaps.clear();
@@ -535,6 +537,7 @@ void PhysicsWorld::attachToBody(Record& r, int bodyId) {
     r.inWorld = false;
     solidsStale_ = true;
   }
+  watch_[r.order].moving = false;
   r.body = bodyId;
   sensors_.push_back(&r);
   r.co->setCollisionFlags((r.co->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
@@ -584,9 +587,11 @@ void PhysicsWorld::syncActive(Record& r) {
     else
       world_->addCollisionObject(r.co.get(), collision::kStatic, kStaticColliderMask);
     r.inWorld = true;
+    watch_[r.order].moving = !r.object->isStatic;
   } else {
     world_->removeCollisionObject(r.co.get());
     r.inWorld = false;
+    watch_[r.order].moving = false;
   }
 }
 
@@ -633,6 +638,7 @@ void PhysicsWorld::removeBody(int id) {
   }
   for (auto& r : records_)
     if (r->body == id) {
+      watch_[r->order] = {nullptr, false, false};
       r->inWorld = false;
       r->collider = nullptr;
     }
@@ -667,7 +673,7 @@ void PhysicsWorld::syncBodies() {
     Body* b = bodies_[id].get();
     if (!b) continue;
     bool want = b->root->activeInHierarchy();
-    if (want != b->inWorld) solidsStale_ = true;
+    if (want != b->inWorld) solidsStale_ = bodiesChanged_ = true;
     if (want && !b->inWorld) {
       world_->addRigidBody(b->body, collision::kBody, kBodyMask);
       if (b->action) world_->addAction(b->action);
@@ -711,9 +717,16 @@ void PhysicsWorld::writeSensorPose(Record& r) {
 
 void PhysicsWorld::step(float fixedDtS) {
   syncBodies();
-  for (auto& r : records_) {
-    syncActive(*r);
-    if (r->inWorld && r->body < 0 && !r->object->isStatic) syncStatic(*r);
+  const bool everyone = scene_->activityChanges() != activitySeen_ || bodiesChanged_;
+  activitySeen_ = scene_->activityChanges();
+  bodiesChanged_ = false;
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    Watch& w = watch_[i];
+    if (w.enabled && (everyone || *w.enabled != w.enabledWas)) {
+      w.enabledWas = *w.enabled;
+      syncActive(*records_[i]);
+    }
+    if (w.moving) syncStatic(*records_[i]);
   }
   world_->stepSimulation(fixedDtS, 0);
   writeBodyPoses();

@@ -186,6 +186,18 @@ private:
   void pairSensors();
   void writeSensorPose(Record& r);
 
+  // Whether a collider is live changes with its enabled flag, its object's activity and its
+  // body's presence. Between steps in which no object's activity changed and no body came or
+  // went, only the flags are compared, kept beside each other instead of behind three pointers.
+  struct Watch {
+    const bool* enabled;  // the collider's flag; null once the collider ended
+    bool enabledWas;
+    bool moving;  // in the world, no body's, and its object not marked static: its pose is followed
+  };
+  std::vector<Watch> watch_;  // by record
+  uint64_t activitySeen_ = ~uint64_t(0);
+  bool bodiesChanged_ = true;
+
   std::vector<Event> events_;
   std::vector<Record*> scratch_;
 };

@@ -189,8 +189,9 @@ TEST_F(BodyTriggerTest, FallingBodyEntersVolumeThroughItsChildCollider) {
   EXPECT_EQ(log, (Log{"Pad enter Part", "Part enter Pad"}));
 }
 
-// Volumes that move or show up again are found where they are now by a body resting still.
-TEST_F(BodyTriggerTest, AVolumeMovedOrShownOverARestingBodyFindsIt) {
+// Volumes that move, show up again or are switched back on are found where they are now by a
+// body resting still.
+TEST_F(BodyTriggerTest, AVolumeMovedShownOrSwitchedOnOverARestingBodyFindsIt) {
   build([&](Scene& s) {
     PhysicsWorld::of(s).addHeightfield(std::vector<float>(41 * 41, 0.0f), 41, 41, 2.0f, {-40, 0, -40});
     addTrigger(s, "Gate", {30, 0.5f, 30});
@@ -212,6 +213,8 @@ TEST_F(BodyTriggerTest, AVolumeMovedOrShownOverARestingBodyFindsIt) {
          g.setActive(true);
        },
        {"Gate enter Part", "Part enter Gate"}},
+      {"switched off there", [](SceneObject& g) { g.get<BoxCollider>()->enabled = false; }, {}},
+      {"switched back on", [](SceneObject& g) { g.get<BoxCollider>()->enabled = true; }, {"Gate enter Part", "Part enter Gate"}},
   };
   for (const auto& c : cases) {
     log.clear();
@@ -245,6 +248,39 @@ TEST(PhysicsWorldQueries, GroundHeightFollowsTheHeightfieldAndRaysIgnoreTriggers
   auto hit = w.raycast({110, 50, 210}, {110, -50, 210});
   ASSERT_TRUE(hit);
   EXPECT_NEAR(hit->pointWS.y, 6.75f, 1e-3f) << "the trigger volume above the ground is not hit";
+}
+
+// A solid collider switched off, hidden or moved is ground no more, or ground elsewhere, from
+// the next step on, whatever else changed or did not.
+TEST(PhysicsWorldQueries, GroundFollowsSolidCollidersSwitchedOffHiddenOrMoved) {
+  Engine engine;
+  engine.registerScene("T", [](Scene& s) {
+    PhysicsWorld::of(s).addHeightfield(std::vector<float>(11 * 11, 0.0f), 11, 11, 2.0f, {-10, 0, -10});
+    auto& crate = s.create("Crate");
+    crate.localPosition = {0, 1, 0};
+    crate.add<BoxCollider>().size = {2, 2, 2};
+  });
+  engine.loadSceneNow("T");
+  SceneObject& crate = *engine.scene()->find("Crate");
+  auto& w = PhysicsWorld::of(*engine.scene());
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    float groundAt0, groundAt5;
+  } cases[] = {
+      {"standing", [] {}, 2.0f, 0.0f},
+      {"switched off", [&] { crate.get<BoxCollider>()->enabled = false; }, 0.0f, 0.0f},
+      {"switched on", [&] { crate.get<BoxCollider>()->enabled = true; }, 2.0f, 0.0f},
+      {"hidden", [&] { crate.setActive(false); }, 0.0f, 0.0f},
+      {"shown", [&] { crate.setActive(true); }, 2.0f, 0.0f},
+      {"moved", [&] { crate.localPosition.x = 5.0f; }, 0.0f, 2.0f},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    engine.runFrame(0.02f);
+    EXPECT_NEAR(w.groundHeight(0.0f, 0.0f), c.groundAt0, 1e-3f) << c.what;
+    EXPECT_NEAR(w.groundHeight(5.0f, 0.0f), c.groundAt5, 1e-3f) << c.what;
+  }
 }
 
 }  // namespace
