@@ -280,16 +280,31 @@ public:
     cb.m_collisionFilterGroup = collision::kRay;
     cb.m_collisionFilterMask = collision::kStatic | collision::kBody;
     // The bounds test of Bullet's own ray query (btCollisionWorld::rayTest over the dbvt
-    // broadphase), on the same leaf volumes, so that exactly the same objects are tested.
-    btVector3 dir = to - from;
-    dir.normalize();
+    // broadphase), on the same leaf volumes, so that exactly the same objects are tested. Its
+    // slab test passes any bounds that hold the ray's start strictly inside (every entry lies
+    // behind the start, every exit ahead of it), as the ground's do for all but the rays at its
+    // rim: the ray's direction and its inverse are made only for the others.
+    const btVector3 delta = to - from;
+    const bool sized = delta.length2() > btScalar(1e-12);
     btVector3 inverse;
-    for (int k = 0; k < 3; ++k) inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
-    const unsigned signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
-    const btScalar lambdaMax = dir.dot(to - from);
+    unsigned signs[3] = {0, 0, 0};
+    btScalar lambdaMax = 0.0f;
+    bool directed = false;
+    auto direct = [&] {
+      directed = true;
+      btVector3 dir = delta;
+      dir.normalize();
+      for (int k = 0; k < 3; ++k) inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
+      for (int k = 0; k < 3; ++k) signs[k] = inverse[k] < 0.0;
+      lambdaMax = dir.dot(delta);
+    };
     auto reaches = [&](btCollisionObject* co) {
       if (co == self_ || !cb.needsCollision(co->getBroadphaseHandle())) return false;
       const btDbvtVolume& v = leafVolume(*co);
+      if (sized && v.Mins().x() < from.x() && from.x() < v.Maxs().x() && v.Mins().y() < from.y() &&
+          from.y() < v.Maxs().y() && v.Mins().z() < from.z() && from.z() < v.Maxs().z())
+        return true;
+      if (!directed) direct();
       btVector3 bounds[2] = {v.Mins(), v.Maxs()};
       btScalar tmin = 1.0f;
       return btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax);
