@@ -97,6 +97,17 @@ struct PhysicsWorld::StaticPiece {
   std::unique_ptr<btCollisionObject> co;
 };
 
+struct PhysicsWorld::SolidRay {
+  SolidRay(const btVector3& from, const btVector3& to, int mask, const btCollisionObject* self)
+      : from(from), to(to), self(self), cb(from, to) {
+    cb.m_collisionFilterGroup = collision::kRay;
+    cb.m_collisionFilterMask = mask;
+  }
+  btVector3 from, to;
+  const btCollisionObject* self;
+  btCollisionWorld::ClosestRayResultCallback cb;
+};
+
 namespace {
 // Bullet's pools start with room for 4,096 contact manifolds and collision algorithms, about
 // 4.4 MB written through at once; a race touches a few dozen. More than this comes from the heap.
@@ -203,8 +214,11 @@ std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& fromWS, const glm::
 }
 
 float PhysicsWorld::groundHeight(float x, float z) const {
-  auto hit = raycast({x, 5000.0f, z}, {x, -5000.0f, z}, collision::kStatic);
-  return hit ? hit->pointWS.y : kNoGround;
+  // The wheel rays' way through the ground's grid and the props' cells: Bullet's own ray query
+  // would walk the whole broadphase for this ray ten kilometres long.
+  SolidRay ray({x, 5000.0f, z}, {x, -5000.0f, z}, collision::kStatic, nullptr);
+  castSolid(ray);
+  return ray.cb.hasHit() ? ray.cb.m_hitPointWorld.y() : kNoGround;
 }
 
 // ---- wheel rays ------------------------------------------------------------------------------
@@ -218,7 +232,7 @@ const btDbvtVolume& leafVolume(const btCollisionObject& co) {
 }
 }  // namespace
 
-void PhysicsWorld::gatherSolids() {
+void PhysicsWorld::gatherSolids() const {
   solidsStale_ = false;
   ground_.clear();
   solidBodies_.clear();
@@ -271,80 +285,203 @@ void PhysicsWorld::fillGrid(BoundsGrid& g, const std::vector<btCollisionObject*>
   }
 }
 
+namespace {
+// Bullet's own heightfield ray (btHeightfieldTerrainShape::performRaycast, reached through
+// rayTestSingle) walks the cells under a short ray twice, the second time through its chunk
+// bounds, each triangle through a virtual call, after the generic shape dispatch. Here the
+// cells are walked once, in the same order, and each triangle is tested inline, with the
+// vertices Bullet would make and the arithmetic of its triangle ray test
+// (btTriangleRaycastCallback) operation for operation: the same hits to the bit.
+struct GroundRay {
+  btVector3 from, to;
+  unsigned flags;
+  btScalar hitFraction;
+  const btCollisionObject* co;
+  btCollisionWorld::RayResultCallback* result;
+
+  void triangle(const btVector3& v0, const btVector3& v1, const btVector3& v2, int part, int index) {
+    btVector3 normal = (v1 - v0).cross(v2 - v0);
+    const btScalar dist = v0.dot(normal);
+    btScalar distA = normal.dot(from);
+    distA -= dist;
+    btScalar distB = normal.dot(to);
+    distB -= dist;
+    if (distA * distB >= btScalar(0.0)) return;
+    if ((flags & btTriangleRaycastCallback::kF_FilterBackfaces) != 0 && distA <= btScalar(0.0)) return;
+    const btScalar projLength = distA - distB;
+    const btScalar distance = distA / projLength;
+    if (!(distance < hitFraction)) return;
+    btScalar edgeTolerance = normal.length2();
+    edgeTolerance *= btScalar(-0.0001);
+    btVector3 point;
+    point.setInterpolate3(from, to, distance);
+    const btVector3 v0p = v0 - point, v1p = v1 - point;
+    if (!(btScalar(v0p.cross(v1p).dot(normal)) >= edgeTolerance)) return;
+    const btVector3 v2p = v2 - point;
+    if (!(btScalar(v1p.cross(v2p).dot(normal)) >= edgeTolerance)) return;
+    if (!(btScalar(v2p.cross(v0p).dot(normal)) >= edgeTolerance)) return;
+    normal.normalize();
+    if ((flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) == 0 && distA <= btScalar(0.0)) normal = -normal;
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = part;
+    info.m_triangleIndex = index;
+    btCollisionWorld::LocalRayResult hit(co, &info, co->getWorldTransform().getBasis() * normal, distance);
+    hitFraction = result->addSingleResult(hit, true);
+  }
+};
+}  // namespace
+
+void PhysicsWorld::castOnGround(const StaticPiece& ground, SolidRay& ray) {
+  const btVector3 &from = ray.from, &to = ray.to;
+  btCollisionWorld::RayResultCallback& result = ray.cb;
+  const btCollisionObject& co = *ground.co;
+  const btVector3 fromLocal = ground.toLocal * from, toLocalPt = ground.toLocal * to;
+  GroundRay triangles{fromLocal, toLocalPt, result.m_flags, result.m_closestHitFraction, &co, &result};
+  const btScalar halfX = -btScalar(ground.cellsX) / btScalar(2.0), halfZ = -btScalar(ground.cellsZ) / btScalar(2.0);
+  const int samplesX = ground.cellsX + 1;
+  auto vertex = [&](int x, int z) {
+    return btVector3(halfX + x, ground.heights[size_t(z) * samplesX + x] - ground.cellOrigin.y(), halfZ + z) *
+           ground.cellScale;
+  };
+  auto quad = [&](int x, int z) {
+    if (x < 0 || z < 0 || x >= ground.cellsX || z >= ground.cellsZ) return;
+    const btVector3 v1 = vertex(x, z + 1), v2 = vertex(x + 1, z);
+    triangles.triangle(vertex(x, z), v1, v2, x, z);
+    triangles.triangle(v2, v1, vertex(x + 1, z + 1), x, z);
+  };
+  const btVector3 begin = fromLocal / ground.cellScale + ground.cellOrigin;
+  const btVector3 end = toLocalPt / ground.cellScale + ground.cellOrigin;
+  const int beginX = int(std::floor(begin.x())), beginZ = int(std::floor(begin.z()));
+  if (beginX == int(std::floor(end.x())) && beginZ == int(std::floor(end.z()))) {
+    quad(beginX, int(std::floor(end.z())));
+    return;
+  }
+  // The cells the ray's shadow on the grid crosses, from its start (a grid walk).
+  if (begin.distance(end) < btScalar(0.0001)) return;
+  btScalar dirX = end.x() - begin.x(), dirZ = end.z() - begin.z();
+  const btScalar flat = btSqrt(dirX * dirX + dirZ * dirZ);
+  if (flat < btScalar(0.0001)) {
+    dirX = dirZ = 0.0f;
+  } else {
+    dirX /= flat;
+    dirZ /= flat;
+  }
+  const int stepX = dirX > 0 ? 1 : dirX < 0 ? -1 : 0, stepZ = dirZ > 0 ? 1 : dirZ < 0 ? -1 : 0;
+  constexpr btScalar kNever = 9999999.0f;
+  const btScalar deltaX = stepX != 0 ? 1.0f / btFabs(dirX) : kNever;
+  const btScalar deltaZ = stepZ != 0 ? 1.0f / btFabs(dirZ) : kNever;
+  auto firstCross = [](int step, btScalar p, btScalar delta) -> btScalar {
+    if (step == 0) return kNever;
+    return (step == 1 ? std::ceil(p) - p : p - std::floor(p)) * delta;
+  };
+  btScalar crossX = firstCross(stepX, begin.x(), deltaX), crossZ = firstCross(stepZ, begin.z(), deltaZ);
+  int x = beginX, z = beginZ;
+  // A ray starting on a grid line is already past it.
+  if (crossX == 0.0f) {
+    crossX += deltaX;
+    if (stepX == -1) --x;
+  }
+  if (crossZ == 0.0f) {
+    crossZ += deltaZ;
+    if (stepZ == -1) --z;
+  }
+  for (;;) {
+    const int cellX = x, cellZ = z;
+    btScalar param;
+    if (crossX < crossZ) {
+      x += stepX;
+      param = crossX;
+      crossX += deltaX;
+    } else {
+      z += stepZ;
+      param = crossZ;
+      crossZ += deltaZ;
+    }
+    quad(cellX, cellZ);
+    if (param > flat) return;
+  }
+}
+
+void PhysicsWorld::castSolid(SolidRay& ray) const {
+  const btVector3 &from = ray.from, &to = ray.to;
+  const btCollisionObject* self = ray.self;
+  btCollisionWorld::ClosestRayResultCallback& cb = ray.cb;
+  // The bounds test of Bullet's own ray query (btCollisionWorld::rayTest over the dbvt
+  // broadphase), on the same leaf volumes, so that exactly the same objects are tested. Its
+  // slab test passes any bounds that hold the ray's start strictly inside (every entry lies
+  // behind the start, every exit ahead of it), as the ground's do for all but the rays at its
+  // rim: the ray's direction and its inverse are made only for the others.
+  const btVector3 delta = to - from;
+  const bool sized = delta.length2() > btScalar(1e-12);
+  btVector3 inverse;
+  unsigned signs[3] = {0, 0, 0};
+  btScalar lambdaMax = 0.0f;
+  bool directed = false;
+  auto direct = [&] {
+    directed = true;
+    btVector3 dir = delta;
+    dir.normalize();
+    for (int k = 0; k < 3; ++k) inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
+    for (int k = 0; k < 3; ++k) signs[k] = inverse[k] < 0.0;
+    lambdaMax = dir.dot(delta);
+  };
+  auto reaches = [&](btCollisionObject* co) {
+    if (co == self || !cb.needsCollision(co->getBroadphaseHandle())) return false;
+    const btDbvtVolume& v = leafVolume(*co);
+    if (sized && v.Mins().x() < from.x() && from.x() < v.Maxs().x() && v.Mins().y() < from.y() &&
+        from.y() < v.Maxs().y() && v.Mins().z() < from.z() && from.z() < v.Maxs().z())
+      return true;
+    if (!directed) direct();
+    btVector3 bounds[2] = {v.Mins(), v.Maxs()};
+    btScalar tmin = 1.0f;
+    return btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax);
+  };
+  // An object found in two cells is tested twice, which cannot change the nearest hit.
+  auto test = [&](btCollisionObject* co) {
+    if (!reaches(co)) return;
+    // Made here, as few rays get this far: the identity a quaternion's rotation would give.
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setIdentity();
+    toT.setOrigin(to);
+    btCollisionWorld::rayTestSingle(fromT, toT, co, co->getCollisionShape(), co->getWorldTransform(), cb);
+  };
+  if (solidsStale_) gatherSolids();
+  for (const StaticPiece* ground : ground_)
+    if (reaches(ground->co.get())) castOnGround(*ground, ray);
+  // Whether the ray's own bounds stay clear of a collider's, widened by the slack.
+  const float rayLo[3] = {std::min(from.x(), to.x()) - kBoundsSlackM, std::min(from.y(), to.y()) - kBoundsSlackM,
+                          std::min(from.z(), to.z()) - kBoundsSlackM};
+  const float rayHi[3] = {std::max(from.x(), to.x()) + kBoundsSlackM, std::max(from.y(), to.y()) + kBoundsSlackM,
+                          std::max(from.z(), to.z()) + kBoundsSlackM};
+  auto apart = [&](const float* lo, const float* hi) {
+    return rayHi[0] < lo[0] || rayLo[0] > hi[0] || rayHi[1] < lo[1] || rayLo[1] > hi[1] || rayHi[2] < lo[2] ||
+           rayLo[2] > hi[2];
+  };
+  if (cb.m_collisionFilterMask & collision::kBody)
+    for (btCollisionObject* co : solidBodies_) {
+      const btDbvtVolume& v = leafVolume(*co);
+      if (!apart(&v.Mins()[0], &v.Maxs()[0])) test(co);
+    }
+  const BoundsGrid& g = solidGrid_;
+  g.visitCells(std::min(from.x(), to.x()), std::max(from.x(), to.x()), std::min(from.z(), to.z()),
+               std::max(from.z(), to.z()), [&](size_t c) {
+                 for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
+                   const BoundsGrid::Item& item = g.items[k];
+                   if (!apart(item.lo, item.hi)) test(item.co);
+                 }
+               });
+}
+
 class PhysicsWorld::WheelRaycaster : public btVehicleRaycaster {
 public:
   WheelRaycaster(PhysicsWorld& world, const btCollisionObject& self) : world_(&world), self_(&self) {}
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    btCollisionWorld::ClosestRayResultCallback cb(from, to);
-    cb.m_collisionFilterGroup = collision::kRay;
-    cb.m_collisionFilterMask = collision::kStatic | collision::kBody;
-    // The bounds test of Bullet's own ray query (btCollisionWorld::rayTest over the dbvt
-    // broadphase), on the same leaf volumes, so that exactly the same objects are tested. Its
-    // slab test passes any bounds that hold the ray's start strictly inside (every entry lies
-    // behind the start, every exit ahead of it), as the ground's do for all but the rays at its
-    // rim: the ray's direction and its inverse are made only for the others.
-    const btVector3 delta = to - from;
-    const bool sized = delta.length2() > btScalar(1e-12);
-    btVector3 inverse;
-    unsigned signs[3] = {0, 0, 0};
-    btScalar lambdaMax = 0.0f;
-    bool directed = false;
-    auto direct = [&] {
-      directed = true;
-      btVector3 dir = delta;
-      dir.normalize();
-      for (int k = 0; k < 3; ++k) inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
-      for (int k = 0; k < 3; ++k) signs[k] = inverse[k] < 0.0;
-      lambdaMax = dir.dot(delta);
-    };
-    auto reaches = [&](btCollisionObject* co) {
-      if (co == self_ || !cb.needsCollision(co->getBroadphaseHandle())) return false;
-      const btDbvtVolume& v = leafVolume(*co);
-      if (sized && v.Mins().x() < from.x() && from.x() < v.Maxs().x() && v.Mins().y() < from.y() &&
-          from.y() < v.Maxs().y() && v.Mins().z() < from.z() && from.z() < v.Maxs().z())
-        return true;
-      if (!directed) direct();
-      btVector3 bounds[2] = {v.Mins(), v.Maxs()};
-      btScalar tmin = 1.0f;
-      return btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax);
-    };
-    // An object found in two cells is tested twice, which cannot change the nearest hit.
-    auto test = [&](btCollisionObject* co) {
-      if (!reaches(co)) return;
-      // Made here, as few rays get this far: the identity a quaternion's rotation would give.
-      btTransform fromT, toT;
-      fromT.setIdentity();
-      fromT.setOrigin(from);
-      toT.setIdentity();
-      toT.setOrigin(to);
-      btCollisionWorld::rayTestSingle(fromT, toT, co, co->getCollisionShape(), co->getWorldTransform(), cb);
-    };
-    PhysicsWorld& w = *world_;
-    if (w.solidsStale_) w.gatherSolids();
-    for (const StaticPiece* ground : w.ground_)
-      if (reaches(ground->co.get())) castOnGround(*ground, from, to, cb);
-    // Whether the ray's own bounds stay clear of a collider's, widened by the slack.
-    const float rayLo[3] = {std::min(from.x(), to.x()) - kBoundsSlackM, std::min(from.y(), to.y()) - kBoundsSlackM,
-                            std::min(from.z(), to.z()) - kBoundsSlackM};
-    const float rayHi[3] = {std::max(from.x(), to.x()) + kBoundsSlackM, std::max(from.y(), to.y()) + kBoundsSlackM,
-                            std::max(from.z(), to.z()) + kBoundsSlackM};
-    auto apart = [&](const float* lo, const float* hi) {
-      return rayHi[0] < lo[0] || rayLo[0] > hi[0] || rayHi[1] < lo[1] || rayLo[1] > hi[1] || rayHi[2] < lo[2] ||
-             rayLo[2] > hi[2];
-    };
-    for (btCollisionObject* co : w.solidBodies_) {
-      const btDbvtVolume& v = leafVolume(*co);
-      if (!apart(&v.Mins()[0], &v.Maxs()[0])) test(co);
-    }
-    const BoundsGrid& g = w.solidGrid_;
-    g.visitCells(std::min(from.x(), to.x()), std::max(from.x(), to.x()), std::min(from.z(), to.z()),
-                 std::max(from.z(), to.z()), [&](size_t c) {
-                   for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
-                     const BoundsGrid::Item& item = g.items[k];
-                     if (!apart(item.lo, item.hi)) test(item.co);
-                   }
-                 });
+    SolidRay ray(from, to, collision::kStatic | collision::kBody, self_);
+    world_->castSolid(ray);
+    const btCollisionWorld::ClosestRayResultCallback& cb = ray.cb;
     if (!cb.hasHit() || !cb.m_collisionObject->hasContactResponse()) return nullptr;
     result.m_hitPointInWorld = cb.m_hitPointWorld;
     result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
@@ -353,120 +490,6 @@ public:
   }
 
 private:
-  // Bullet's own heightfield ray (btHeightfieldTerrainShape::performRaycast, reached through
-  // rayTestSingle) walks the cells under a short ray twice, the second time through its chunk
-  // bounds, each triangle through a virtual call, after the generic shape dispatch. Here the
-  // cells are walked once, in the same order, and each triangle is tested inline, with the
-  // vertices Bullet would make and the arithmetic of its triangle ray test
-  // (btTriangleRaycastCallback) operation for operation: the same hits to the bit.
-  struct GroundRay {
-    btVector3 from, to;
-    unsigned flags;
-    btScalar hitFraction;
-    const btCollisionObject* co;
-    btCollisionWorld::RayResultCallback* result;
-
-    void triangle(const btVector3& v0, const btVector3& v1, const btVector3& v2, int part, int index) {
-      btVector3 normal = (v1 - v0).cross(v2 - v0);
-      const btScalar dist = v0.dot(normal);
-      btScalar distA = normal.dot(from);
-      distA -= dist;
-      btScalar distB = normal.dot(to);
-      distB -= dist;
-      if (distA * distB >= btScalar(0.0)) return;
-      if ((flags & btTriangleRaycastCallback::kF_FilterBackfaces) != 0 && distA <= btScalar(0.0)) return;
-      const btScalar projLength = distA - distB;
-      const btScalar distance = distA / projLength;
-      if (!(distance < hitFraction)) return;
-      btScalar edgeTolerance = normal.length2();
-      edgeTolerance *= btScalar(-0.0001);
-      btVector3 point;
-      point.setInterpolate3(from, to, distance);
-      const btVector3 v0p = v0 - point, v1p = v1 - point;
-      if (!(btScalar(v0p.cross(v1p).dot(normal)) >= edgeTolerance)) return;
-      const btVector3 v2p = v2 - point;
-      if (!(btScalar(v1p.cross(v2p).dot(normal)) >= edgeTolerance)) return;
-      if (!(btScalar(v2p.cross(v0p).dot(normal)) >= edgeTolerance)) return;
-      normal.normalize();
-      if ((flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) == 0 && distA <= btScalar(0.0)) normal = -normal;
-      btCollisionWorld::LocalShapeInfo info;
-      info.m_shapePart = part;
-      info.m_triangleIndex = index;
-      btCollisionWorld::LocalRayResult hit(co, &info, co->getWorldTransform().getBasis() * normal, distance);
-      hitFraction = result->addSingleResult(hit, true);
-    }
-  };
-
-  static void castOnGround(const StaticPiece& ground, const btVector3& from, const btVector3& to,
-                           btCollisionWorld::RayResultCallback& result) {
-    const btCollisionObject& co = *ground.co;
-    const btVector3 fromLocal = ground.toLocal * from, toLocalPt = ground.toLocal * to;
-    GroundRay triangles{fromLocal, toLocalPt, result.m_flags, result.m_closestHitFraction, &co, &result};
-    const btScalar halfX = -btScalar(ground.cellsX) / btScalar(2.0), halfZ = -btScalar(ground.cellsZ) / btScalar(2.0);
-    const int samplesX = ground.cellsX + 1;
-    auto vertex = [&](int x, int z) {
-      return btVector3(halfX + x, ground.heights[size_t(z) * samplesX + x] - ground.cellOrigin.y(), halfZ + z) *
-             ground.cellScale;
-    };
-    auto quad = [&](int x, int z) {
-      if (x < 0 || z < 0 || x >= ground.cellsX || z >= ground.cellsZ) return;
-      const btVector3 v1 = vertex(x, z + 1), v2 = vertex(x + 1, z);
-      triangles.triangle(vertex(x, z), v1, v2, x, z);
-      triangles.triangle(v2, v1, vertex(x + 1, z + 1), x, z);
-    };
-    const btVector3 begin = fromLocal / ground.cellScale + ground.cellOrigin;
-    const btVector3 end = toLocalPt / ground.cellScale + ground.cellOrigin;
-    const int beginX = int(std::floor(begin.x())), beginZ = int(std::floor(begin.z()));
-    if (beginX == int(std::floor(end.x())) && beginZ == int(std::floor(end.z()))) {
-      quad(beginX, int(std::floor(end.z())));
-      return;
-    }
-    // The cells the ray's shadow on the grid crosses, from its start (a grid walk).
-    if (begin.distance(end) < btScalar(0.0001)) return;
-    btScalar dirX = end.x() - begin.x(), dirZ = end.z() - begin.z();
-    const btScalar flat = btSqrt(dirX * dirX + dirZ * dirZ);
-    if (flat < btScalar(0.0001)) {
-      dirX = dirZ = 0.0f;
-    } else {
-      dirX /= flat;
-      dirZ /= flat;
-    }
-    const int stepX = dirX > 0 ? 1 : dirX < 0 ? -1 : 0, stepZ = dirZ > 0 ? 1 : dirZ < 0 ? -1 : 0;
-    constexpr btScalar kNever = 9999999.0f;
-    const btScalar deltaX = stepX != 0 ? 1.0f / btFabs(dirX) : kNever;
-    const btScalar deltaZ = stepZ != 0 ? 1.0f / btFabs(dirZ) : kNever;
-    auto firstCross = [](int step, btScalar p, btScalar delta) -> btScalar {
-      if (step == 0) return kNever;
-      return (step == 1 ? std::ceil(p) - p : p - std::floor(p)) * delta;
-    };
-    btScalar crossX = firstCross(stepX, begin.x(), deltaX), crossZ = firstCross(stepZ, begin.z(), deltaZ);
-    int x = beginX, z = beginZ;
-    // A ray starting on a grid line is already past it.
-    if (crossX == 0.0f) {
-      crossX += deltaX;
-      if (stepX == -1) --x;
-    }
-    if (crossZ == 0.0f) {
-      crossZ += deltaZ;
-      if (stepZ == -1) --z;
-    }
-    for (;;) {
-      const int cellX = x, cellZ = z;
-      btScalar param;
-      if (crossX < crossZ) {
-        x += stepX;
-        param = crossX;
-        crossX += deltaX;
-      } else {
-        z += stepZ;
-        param = crossZ;
-        crossZ += deltaZ;
-      }
-      quad(cellX, cellZ);
-      if (param > flat) return;
-    }
-  }
-
   PhysicsWorld* world_;
   const btCollisionObject* self_;
 };

@@ -118,7 +118,7 @@ private:
   void writeBodyPoses();
   bool overlapsNow(Record& trigger, Record& other);
   void colliderWorld(const Record& r, glm::vec3& pos, glm::quat& rot) const;
-  void gatherSolids();
+  void gatherSolids() const;
 
   class WheelRaycaster;
 
@@ -165,10 +165,16 @@ private:
   // What a solid ray can hit, gathered again after any of it enters, leaves or moves: the
   // ground, always tested; the bodies in the world; and the static solid colliders (hundreds of
   // buildings) on a grid, so that a wheel tests the few under it.
-  std::vector<const StaticPiece*> ground_;
-  std::vector<btCollisionObject*> solidBodies_;
-  BoundsGrid solidGrid_;
-  bool solidsStale_ = true;
+  mutable std::vector<const StaticPiece*> ground_;
+  mutable std::vector<btCollisionObject*> solidBodies_;
+  mutable BoundsGrid solidGrid_;
+  mutable bool solidsStale_ = true;
+  // A solid ray: from, to, what it ignores and Bullet's nearest-hit callback, whose filter applies.
+  struct SolidRay;
+  // The nearest hit of the ray: the ground, the bodies when the filter takes them, and the
+  // static colliders of the cells crossed.
+  void castSolid(SolidRay& ray) const;
+  static void castOnGround(const StaticPiece& ground, SolidRay& ray);
 
   // A body's colliders (sensors) stay out of Bullet's world: moving there, each would search
   // the broadphase trees every step for pairs that only trigger volumes care about. Instead

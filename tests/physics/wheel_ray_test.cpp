@@ -1,5 +1,6 @@
-// Wheel rays walk the ground's grid themselves and sort the props by cells: they must find
-// exactly what Bullet's own ray query finds, to the bit, or races would drift from what they were.
+// Wheel rays and ground heights walk the ground's grid themselves and sort the props by cells:
+// they must find exactly what Bullet's own ray query finds, to the bit, or races would drift
+// from what they were.
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -96,6 +97,19 @@ TEST(WheelRays, HitTheGroundAndPropsExactlyWhereBulletsOwnRayQueryDoes) {
   EXPECT_GT(hits, 10000);
   EXPECT_GT(misses, 100);
   EXPECT_GT(propHits, 1000);
+
+  // The ground height below a point takes the same way, for a ray ten kilometres long.
+  int onProps = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const float x = across(rng), z = across(rng) + 50.0f;
+    const auto expected = world.raycast({x, 5000.0f, z}, {x, -5000.0f, z}, collision::kStatic);
+    const float got = world.groundHeight(x, z);
+    ASSERT_EQ(got != PhysicsWorld::kNoGround, expected.has_value()) << x << " " << z;
+    if (!expected) continue;
+    if (expected->object) ++onProps;
+    ASSERT_TRUE(sameBits(got, expected->pointWS.y)) << x << " " << z;
+  }
+  EXPECT_GT(onProps, 100);
 }
 
 }  // namespace
