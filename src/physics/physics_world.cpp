@@ -343,17 +343,25 @@ void PhysicsWorld::castOnGround(const StaticPiece& ground, SolidRay& ray) {
     return btVector3(halfX + x, ground.heights[size_t(z) * samplesX + x] - ground.cellOrigin.y(), halfZ + z) *
            ground.cellScale;
   };
-  auto quad = [&](int x, int z) {
+  // The cell's first triangle covers u + v <= 1 of it (u, v across the cell), the second the
+  // rest. A triangle the whole ray passes clear of, by far more than the test's edge tolerance,
+  // cannot be hit: leaving it out changes no answer.
+  auto quad = [&](int x, int z, bool first = true, bool second = true) {
     if (x < 0 || z < 0 || x >= ground.cellsX || z >= ground.cellsZ) return;
     const btVector3 v1 = vertex(x, z + 1), v2 = vertex(x + 1, z);
-    triangles.triangle(vertex(x, z), v1, v2, x, z);
-    triangles.triangle(v2, v1, vertex(x + 1, z + 1), x, z);
+    if (first) triangles.triangle(vertex(x, z), v1, v2, x, z);
+    if (second) triangles.triangle(v2, v1, vertex(x + 1, z + 1), x, z);
   };
   const btVector3 begin = fromLocal / ground.cellScale + ground.cellOrigin;
   const btVector3 end = toLocalPt / ground.cellScale + ground.cellOrigin;
   const int beginX = int(std::floor(begin.x())), beginZ = int(std::floor(begin.z()));
   if (beginX == int(std::floor(end.x())) && beginZ == int(std::floor(end.z()))) {
-    quad(beginX, int(std::floor(end.z())));
+    constexpr btScalar kClearCells = 0.01f;
+    const btScalar uvBegin = (begin.x() - btScalar(beginX)) + (begin.z() - btScalar(beginZ));
+    const btScalar uvEnd = (end.x() - btScalar(beginX)) + (end.z() - btScalar(beginZ));
+    const bool inFirst = uvBegin < 1.0f - kClearCells && uvEnd < 1.0f - kClearCells;
+    const bool inSecond = uvBegin > 1.0f + kClearCells && uvEnd > 1.0f + kClearCells;
+    quad(beginX, int(std::floor(end.z())), !inSecond, !inFirst);
     return;
   }
   // The cells the ray's shadow on the grid crosses, from its start (a grid walk).
