@@ -45,6 +45,32 @@ void AiDriver::readWaypoints() {
   pointsFrom_ = waypointsContainer;
   points_.clear();
   for (std::size_t k = 0; k < n; ++k) points_.push_back(waypointsContainer->waypoints[k]->position());
+  bends_.clear();
+}
+
+const std::vector<AiDriver::Bend>& AiDriver::bends(float lateralAccel) const {
+  if (bends_.size() == points_.size() && bendsGrip_ == lateralAccel && bendsSkill_ == skill) return bends_;
+  bendsGrip_ = lateralAccel;
+  bendsSkill_ = skill;
+  const int n = count();
+  bends_.assign(static_cast<std::size_t>(n), Bend{0.0f, false, 0.0f});
+  for (int j = 0; j < n; ++j) {
+    const glm::vec3 p0 = waypointPos(j - 1), p1 = waypointPos(j), p2 = waypointPos(j + 1);
+    const glm::vec3 d0 = flat(p1 - p0), d1 = flat(p2 - p1);
+    const float l0 = flatLength(d0), l1 = flatLength(d1);
+    Bend& b = bends_[static_cast<std::size_t>(j)];
+    b.legM = l1;
+    if (l0 > 1e-3f && l1 > 1e-3f) {
+      const float cosA = std::clamp(glm::dot(d0, d1) / (l0 * l1), -1.0f, 1.0f);
+      const float angle = std::acos(cosA);
+      if (angle > 0.02f) {
+        const float radiusM = 0.5f * (l0 + l1) / angle;
+        b.bend = true;
+        b.cornerMs = std::sqrt(lateralAccel * radiusM) * skill;
+      }
+    }
+  }
+  return bends_;
 }
 
 void AiDriver::start() {
@@ -91,21 +117,11 @@ float AiDriver::cornerSpeedLimitMs(const glm::vec3& pos, float speedMs) const {
   float limit = 1e9f;
   float along = flatLength(waypointPos(currentWaypoint) - pos);
   const int n = count();
+  const std::vector<Bend>& at = bends(lateralAccel);
   for (int k = 0; k < std::min(n, 40) && along < horizonM; ++k) {
-    const glm::vec3 p0 = waypointPos(currentWaypoint + k - 1), p1 = waypointPos(currentWaypoint + k),
-                    p2 = waypointPos(currentWaypoint + k + 1);
-    const glm::vec3 d0 = flat(p1 - p0), d1 = flat(p2 - p1);
-    const float l0 = flatLength(d0), l1 = flatLength(d1);
-    if (l0 > 1e-3f && l1 > 1e-3f) {
-      const float cosA = std::clamp(glm::dot(d0, d1) / (l0 * l1), -1.0f, 1.0f);
-      const float angle = std::acos(cosA);
-      if (angle > 0.02f) {
-        const float radiusM = 0.5f * (l0 + l1) / angle;
-        const float corner = std::sqrt(lateralAccel * radiusM) * skill;
-        limit = std::min(limit, std::sqrt(corner * corner + 2.0f * kBrakeDecelMs2 * along));
-      }
-    }
-    along += l1;
+    const Bend& b = at[static_cast<std::size_t>((((currentWaypoint + k) % n) + n) % n)];
+    if (b.bend) limit = std::min(limit, std::sqrt(b.cornerMs * b.cornerMs + 2.0f * kBrakeDecelMs2 * along));
+    along += b.legM;
   }
   return std::max(limit, 7.0f);
 }

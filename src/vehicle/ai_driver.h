@@ -54,6 +54,17 @@ private:
   mutable PhysicsWorld* world_ = nullptr;
   const WaypointContainer* pointsFrom_ = nullptr;
   std::vector<glm::vec3> points_;
+  // Per waypoint, what cornering there depends on alone: the flat length of the leg to the next
+  // waypoint, and whether it is a bend and the speed the bend allows. Made again when the
+  // waypoints, the grip or the skill change.
+  struct Bend {
+    float legM;
+    bool bend;
+    float cornerMs;
+  };
+  mutable std::vector<Bend> bends_;
+  mutable float bendsGrip_ = -1.0f, bendsSkill_ = -1.0f;
+  const std::vector<Bend>& bends(float lateralAccel) const;
   float stuckTimerS_ = 0.0f;
   float reverseTimerS_ = 0.0f;
   float upsideDownS_ = 0.0f;

@@ -87,6 +87,35 @@ TEST(AiDriver, LapsTheOvalWithoutGettingStuck) {
   EXPECT_LT(minBendSpeed, maxSpeed - 3.0f) << "slower through the bends";
 }
 
+// The speed a bend allows follows the driver's skill as it changes during a race (the pace
+// keeper changes it): a driver made timid takes the next bends slower.
+TEST(AiDriver, TakesBendsSlowerOnceItsSkillDrops) {
+  DrivingScene d([](Scene& s) {
+    test::addFlatGround(s);
+    addOval(s);
+    addAiQuad(s, "Opp", {50, 0, -95}, 1);
+  });
+  auto& ai = *d.obj("Opp").get<AiDriver>();
+  d.quad("Opp").canControl = true;
+  // Slowest through the far bend (z > 130), on each of two laps.
+  auto slowestInFarBend = [&] {
+    float slowest = 1e9f;
+    bool seen = false;
+    for (int step = 0; step < 60 * 50 && !(seen && d.obj("Opp").position().z < 0.0f); ++step) {
+      d.steps(1);
+      if (d.obj("Opp").position().z > 130.0f) {
+        seen = true;
+        slowest = std::min(slowest, d.quad("Opp").speedKmh());
+      }
+    }
+    return slowest;
+  };
+  const float bold = slowestInFarBend();
+  ai.skill = 0.5f;
+  const float timid = slowestInFarBend();
+  EXPECT_LT(timid, bold * 0.85f) << bold << " then " << timid;
+}
+
 TEST(AiDriver, FourQuadsSideBySideAllLap) {
   DrivingScene d([](Scene& s) {
     test::addFlatGround(s);
