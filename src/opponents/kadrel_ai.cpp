@@ -2,6 +2,8 @@
 
 #include <glm/glm.hpp>
 
+#include <cstring>
+
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "physics/nav_agent.h"
@@ -51,7 +53,14 @@ void Kadrel_AI::fixedUpdate() {
   // Height is ignored: a waypoint above the road counts when the racer drives underneath.
   const glm::vec3 target{waypoint.x, self.y, waypoint.z};
 
-  if (navigator && navigator->isOnNavMesh()) navigator->setDestination(waypoint);
+  // Setting the destination the navigator already has changes nothing, on the mesh or off it:
+  // the question to the mesh is asked only for a new waypoint.
+  bool known = false;
+  if (navigator && navigator->hasDestination()) {
+    const glm::vec3 kept = navigator->destination();
+    known = std::memcmp(&kept, &waypoint, sizeof waypoint) == 0;
+  }
+  if (navigator && !known && navigator->isOnNavMesh()) navigator->setDestination(waypoint);
 
   const float distance = glm::length(object().inverseTransformPoint(target));
   if (distance < static_cast<float>(nextWaypointPassRadius)) {
