@@ -1,11 +1,10 @@
 #include "opponents/race_gaps.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <limits>
 
 #include "engine/object.h"
+#include "engine/label_text.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "opponents/kadrel_ai.h"
@@ -24,9 +23,7 @@ void showGap(TextLabel* label, char sign, float gapS) {
     return;
   }
   const ClockReading c = readClock(gapS);
-  char buf[24];
-  auto r = fmt::format_to_n(buf, sizeof buf, "{}{:02}:{:02}", sign, c.minutes, c.seconds);
-  label->text.assign(buf, r.size);
+  setLabelClock(label, c.minutes, c.seconds, sign);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ TEST(LabelClock, ReadsAsTwoDigitFieldsForEveryValue) {
   for (const auto& v : values) {
     setLabelClock(&label, v[0], v[1]);
     EXPECT_EQ(label.text, fmt::format("{:02}:{:02}", v[0], v[1])) << v[0] << " " << v[1];
+    setLabelClock(&label, v[0], v[1], '+');
+    EXPECT_EQ(label.text, fmt::format("+{:02}:{:02}", v[0], v[1])) << v[0] << " " << v[1];
   }
 }
 
