@@ -92,10 +92,6 @@ const glm::mat4& SceneObject::inverseWorldMatrix() const {
   return cache_.inverse;
 }
 
-glm::vec3 SceneObject::position() const { return glm::vec3(world().matrix[3]); }
-
-glm::quat SceneObject::rotation() const { return world().rotation; }
-
 void SceneObject::setPosition(const glm::vec3& worldPos) {
   localPosition = parent_ ? glm::vec3(parent_->inverseWorldMatrix() * glm::vec4(worldPos, 1.0f)) : worldPos;
 }

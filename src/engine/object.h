@@ -51,8 +51,9 @@ public:
   glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale{1.0f};
 
-  glm::vec3 position() const;  // world
-  glm::quat rotation() const;  // world
+  // World pose; a root object's is its local one, the very values, with nothing to check.
+  glm::vec3 position() const { return parent_ ? glm::vec3(world().matrix[3]) : localPosition; }
+  glm::quat rotation() const { return parent_ ? world().rotation : localRotation; }
   void setPosition(const glm::vec3& worldPos);
   void setRotation(const glm::quat& worldRot);
   glm::mat4 worldMatrix() const;
