@@ -27,7 +27,7 @@ Mix_Chunk* wrap(const SoundClip& c) {
 
 void AudioDevice::prepare() {
   if (open_ || synthesised_.valid()) return;
-  synthesised_ = std::async(kPrepareLaunch, [this] { bank_.synthesise(); });
+  synthesised_ = prepareInBackground([this] { bank_.synthesise(); });
 }
 
 bool AudioDevice::open() {

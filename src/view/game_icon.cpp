@@ -1,6 +1,7 @@
 #include "view/game_icon.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 
+#include "engine/assets.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/render.h"
@@ -174,9 +176,32 @@ bool exportIcons(const std::string& dir) {
   return ok;
 }
 
+std::string exportedIconsDir() {
+  // Beside the asset folder by its own name: in a build tree that folder is a link into the
+  // sources, and its ".." would be theirs.
+  std::filesystem::path data = assets().dir.lexically_normal();
+  if (!data.has_filename()) data = data.parent_path();
+  return (data.parent_path() / "icons").string();
+}
+
+std::vector<uint8_t> exportedIcon(const std::string& dir, int size) {
+  const std::filesystem::path file =
+      std::filesystem::path(dir) / "hicolor" / fmt::format("{0}x{0}", size) / "apps" / (std::string(kIconName) + ".png");
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+  std::vector<uint8_t> rgba;
+  if (pixels && w == size && h == size) rgba.assign(pixels, pixels + static_cast<std::size_t>(size) * size * 4);
+  stbi_image_free(pixels);
+  return rgba;
+}
+
 void setWindowIcon(SDL_Window* window, SceneRenderer& renderer, Engine& engine) {
   constexpr int kSize = 64;
-  std::vector<uint8_t> rgba = renderGameIcon(renderer, engine, kSize);
+  // Drawn here it would take the highest quality's shadow map and programs, which a game
+  // played lower never needs: megabytes and the software rasteriser's compiling for 64 x 64
+  // pixels that the build has already drawn.
+  std::vector<uint8_t> rgba = exportedIcon(exportedIconsDir(), kSize);
+  if (rgba.empty()) rgba = renderGameIcon(renderer, engine, kSize);
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) return;

@@ -1,7 +1,7 @@
 #pragma once
 // The game's icon: the orange quad and its rider on the garage stand under a dusk sky, drawn by
 // the game's own renderer and cut into a rounded badge with the screens' orange rim. The
-// desktop's copies come from exportIcons; the window draws its own once its first frame is up.
+// desktop's copies come from exportIcons; the window takes the same once its first frame is up.
 #include <SDL.h>
 
 #include <array>
@@ -26,7 +26,15 @@ std::vector<uint8_t> renderGameIcon(SceneRenderer& renderer, Engine& engine, int
 // (no display needed). False, with the reason logged, when GL or a file fails.
 bool exportIcons(const std::string& dir);
 
-// Gives the window the icon, drawn on its current context with its renderer.
+// Where the build's icons are, beside the asset folder: the build tree's icons/, an install's
+// share/icons/.
+std::string exportedIconsDir();
+// The icon exportIcons wrote into `dir` at `size`, as renderGameIcon gives it; empty when there
+// is none of that size.
+std::vector<uint8_t> exportedIcon(const std::string& dir, int size);
+
+// Gives the window the icon: the exported one, or drawn on its current context with its
+// renderer where there is none (a data folder of its own, the browser).
 void setWindowIcon(SDL_Window* window, SceneRenderer& renderer, Engine& engine);
 
 }  // namespace dr

@@ -102,8 +102,8 @@ bool View::open() {
   if (options_.audio) audio_.prepare();
   // Rasterised for the size asked for; a window that opens at another size (full screen, a
   // high-density display) rasterises again below.
-  std::future<UiFonts> fonts = std::async(kPrepareLaunch, buildUiFonts,
-                                   uiFontScale({options_.width, options_.height}, {options_.width, options_.height}));
+  std::future<UiFonts> fonts = prepareInBackground(
+      [scale = uiFontScale({options_.width, options_.height}, {options_.width, options_.height})] { return buildUiFonts(scale); });
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     Log::error("view: cannot open a window: {} (no display? set DISPLAY, or run headless)", SDL_GetError());
     return false;

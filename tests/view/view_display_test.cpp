@@ -22,6 +22,7 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "support/offscreen_draw.h"
+#include "view/game_icon.h"
 #include "view/meshes.h"
 #include "view/render/shader_library.h"
 #include "view/render/ui_pass.h"
@@ -439,6 +440,21 @@ TEST_F(ViewOnDisplay, TheUiPassDrawsWhatImGuisBackendDraws) {
   es.shutdown();
   ImGui::DestroyContext(shapesUi);
   ImGui::SetCurrentContext(viewUi);
+}
+
+// The window takes the icon the build exported instead of drawing it at start: the very pixels
+// the renderer draws, the right way up; a size that was not exported is none.
+TEST_F(ViewOnDisplay, TheExportedIconIsTheOneTheRendererDraws) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("dr_icons_" + std::to_string(::getpid()));
+  ASSERT_TRUE(exportIcons(dir.string()));
+  const std::vector<uint8_t> kept = exportedIcon(dir.string(), 64);
+  EXPECT_TRUE(exportedIcon(dir.string(), 63).empty());
+  build({.terrainCells = 80, .ui = false}, 64, 64);
+  SceneRenderer r;
+  ASSERT_TRUE(r.init());
+  EXPECT_EQ(kept, renderGameIcon(r, engine, 64));
+  fs::remove_all(dir);
 }
 
 // A shader file the game cannot read stops the renderer at start, naming the file.

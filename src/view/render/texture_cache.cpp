@@ -7,7 +7,7 @@ namespace dr {
 void TextureCache::prepare() {
   if (!pending_.empty()) return;
   for (auto name : textureNames())
-    pending_.push_back(std::async(kPrepareLaunch, [name] { return mipChain(generateTexture(name)); }));
+    pending_.push_back(prepareInBackground([name] { return mipChain(generateTexture(name)); }));
 }
 
 void TextureCache::init() {
