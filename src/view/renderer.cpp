@@ -12,11 +12,14 @@ namespace dr {
 
 SceneRenderer::~SceneRenderer() { shutdown(); }
 
-bool SceneRenderer::init(const std::string& cacheFolder) {
+bool SceneRenderer::init(const std::string& cacheFolder, int quality) {
   started_ = true;
-  const ProgramCache programs(cacheFolder, dialect_);
-  const ShaderLibrary shaders(shaderFolder(), dialect_, &programs);
-  if (!surfaces_.init(shaders) || !sky_.init(shaders) || !shadow_.init(shaders, dialect_) || !post_.init(shaders))
+  // Kept: a level first drawn later makes its surface programs then.
+  programs_.emplace(cacheFolder, dialect_);
+  shaders_.emplace(shaderFolder(), dialect_, &*programs_);
+  surfacesQuality_ = quality;
+  if (!surfaces_.provide(*shaders_, qualitySettings(quality)) || !sky_.init(*shaders_) ||
+      !shadow_.init(*shaders_, dialect_) || !post_.init(*shaders_))
     return false;
   // MeshData has no emissive attribute: it reads this constant.
   glVertexAttrib1f(4, 0.0f);
@@ -37,6 +40,8 @@ void SceneRenderer::shutdown() {
   sky_.shutdown();
   shadow_.shutdown();
   post_.shutdown();
+  shaders_.reset();
+  programs_.reset();
   lastScene_ = nullptr;
 }
 
@@ -46,6 +51,11 @@ void SceneRenderer::shutdown() {
 // that brings the scene to the target's size. The UI goes over it afterwards (View::present).
 void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLuint target, float timeS) {
   const QualitySettings q = qualitySettings(quality);
+  // A failure is logged where the program is built; the frame goes on without those surfaces.
+  if (quality != surfacesQuality_) {
+    surfaces_.provide(*shaders_, q);
+    surfacesQuality_ = quality;
+  }
   const glm::ivec2 size = glm::max(glm::ivec2(1), glm::ivec2(glm::vec2(targetSize) * q.resolutionScale + 0.5f));
   drawer_.beginFrame();
   if (&scene != lastScene_) {

@@ -3,12 +3,16 @@
 // (see render()). It only reads the scene. Needs a current GL 3.3 core (or ES 3.0) context.
 #include <glm/glm.hpp>
 
+#include <optional>
+
 #include "view/render/draw_list.h"
 #include "view/render/gl_dialect.h"
 #include "view/render/gpu_mesh_cache.h"
 #include "view/render/mesh_drawer.h"
 #include "view/render/point_lights.h"
 #include "view/render/post_pass.h"
+#include "view/render/program_cache.h"
+#include "view/render/shader_library.h"
 #include "view/render/shadow_pass.h"
 #include "view/render/skid_marks.h"
 #include "view/render/sky_pass.h"
@@ -30,8 +34,9 @@ public:
   // Starts what needs no GL context (the textures' images) on worker threads, so that it
   // overlaps the window's opening; init() finishes it, or does it all without a prepare().
   void prepare() { textures_.prepare(); }
-  // Linked programs are kept in `cacheFolder` between runs (none with an empty one).
-  bool init(const std::string& cacheFolder = {});
+  // Linked programs are kept in `cacheFolder` between runs (none with an empty one). The
+  // surfaces' programs are made for `quality`; another level makes its own when first drawn.
+  bool init(const std::string& cacheFolder = {}, int quality = 0);
   void shutdown();
 
   // Draws the scene into `target` (a framebuffer of `targetSize`), at the quality's resolution
@@ -50,7 +55,10 @@ private:
   DrawList list_;
   FrameLights lights_;
   MeshDrawer drawer_;
+  std::optional<ProgramCache> programs_;
+  std::optional<ShaderLibrary> shaders_;
   SurfacePrograms surfaces_;
+  int surfacesQuality_ = 0;  // the level the surfaces' programs were last made for
   ShadowPass shadow_;
   SkyPass sky_;
   PostPass post_;

@@ -154,14 +154,12 @@ bool View::open() {
   // Unscaled glyphs would look the same size on every screen; the drawer sizes them per frame.
   ui_.setFonts(fonts_.fonts);
 
-  const std::string programFolder = options_.cacheDir.empty() ? std::string() : options_.cacheDir + "/programs";
-  if (!renderer_.init(programFolder)) {
+  if (!renderer_.init(options_.cacheDir.empty() ? std::string() : options_.cacheDir + "/programs", engine_.qualityLevel())) {
     Log::error("view: the renderer cannot start");
     close();
     return false;
   }
-  const ProgramCache programs(programFolder, kGlDialect);
-  if (!uiPass_.init(ShaderLibrary(shaderFolder(), kGlDialect, &programs), *fonts_.atlas)) {
+  if (!uiPass_.init(renderer_.shaders(), *fonts_.atlas)) {
     Log::error("view: the UI cannot be drawn");
     close();
     return false;

@@ -8,35 +8,43 @@
 
 namespace dr {
 
-bool SurfacePrograms::init(const ShaderLibrary& shaders) {
-  for (int i = 0; i < static_cast<int>(programs_.size()); ++i) {
-    const int mode = i % 4, lighting = i / 4;
-    // The shaders' MODE: 0 lit (with SHADOWS or not), 1 glow, 2 decal.
-    const int shaderMode = mode == static_cast<int>(SurfaceMode::Glow) ? 1 : mode == static_cast<int>(SurfaceMode::Decal) ? 2 : 0;
-    const std::string defines = "#define MODE " + std::to_string(shaderMode) + "\n#define SHADOWS " +
-                                std::to_string(mode == static_cast<int>(SurfaceMode::LitShadowed) ? 1 : 0) +
-                                "\n#define POINT_LIGHTS " + std::to_string(lighting) + "\n";
-    Program& p = programs_[i];
-    p.id = shaders.build("surface", {"point_lights.glsl", "surface.vert"}, {"point_lights.glsl", "surface.frag"}, defines);
-    if (!p.id) return false;
-    auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
-    p.item = {loc("uModel"), loc("uTint"), loc("uTexOffset")};
-    p.points = {loc("uPointCount"), loc("uPointPosRange"), loc("uPointColor")};
-    p.viewProj = loc("uViewProj");
-    p.lightViewProj = loc("uLightViewProj");
-    p.sunDir = loc("uSunDir");
-    p.sunColor = loc("uSunColor");
-    p.skyAmbient = loc("uSkyAmbient");
-    p.groundAmbient = loc("uGroundAmbient");
-    p.fogColor = loc("uFogColor");
-    p.fogDensity = loc("uFogDensity");
-    p.camPos = loc("uCamPos");
-    p.nightGlow = loc("uNightGlow");
-    glUseProgram(p.id);
-    glUniform1i(loc("uTex"), 0);
-    glUniform1i(loc("uShadowMap"), 1);
-  }
+bool SurfacePrograms::provide(const ShaderLibrary& shaders, const QualitySettings& quality) {
+  // The lit pass shades with the shadow map wherever the level has one, and without it elsewhere.
+  const SurfaceMode lit = quality.shadows == ShadowKind::Map ? SurfaceMode::LitShadowed : SurfaceMode::Lit;
+  const PointLighting pools = quality.pixelLights ? PointLighting::PerPixel : PointLighting::PerVertex;
+  for (SurfaceMode mode : {lit, SurfaceMode::Glow, SurfaceMode::Decal})
+    for (PointLighting lighting : {PointLighting::Off, pools})
+      if (!make(shaders, mode, lighting)) return false;
   glUseProgram(0);
+  return true;
+}
+
+bool SurfacePrograms::make(const ShaderLibrary& shaders, SurfaceMode mode, PointLighting lighting) {
+  Program& p = programs_[static_cast<int>(mode) + 4 * static_cast<int>(lighting)];
+  if (p.id) return true;
+  // The shaders' MODE: 0 lit (with SHADOWS or not), 1 glow, 2 decal.
+  const int shaderMode = mode == SurfaceMode::Glow ? 1 : mode == SurfaceMode::Decal ? 2 : 0;
+  const std::string defines = "#define MODE " + std::to_string(shaderMode) + "\n#define SHADOWS " +
+                              std::to_string(mode == SurfaceMode::LitShadowed ? 1 : 0) + "\n#define POINT_LIGHTS " +
+                              std::to_string(static_cast<int>(lighting)) + "\n";
+  p.id = shaders.build("surface", {"point_lights.glsl", "surface.vert"}, {"point_lights.glsl", "surface.frag"}, defines);
+  if (!p.id) return false;
+  auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+  p.item = {loc("uModel"), loc("uTint"), loc("uTexOffset")};
+  p.points = {loc("uPointCount"), loc("uPointPosRange"), loc("uPointColor")};
+  p.viewProj = loc("uViewProj");
+  p.lightViewProj = loc("uLightViewProj");
+  p.sunDir = loc("uSunDir");
+  p.sunColor = loc("uSunColor");
+  p.skyAmbient = loc("uSkyAmbient");
+  p.groundAmbient = loc("uGroundAmbient");
+  p.fogColor = loc("uFogColor");
+  p.fogDensity = loc("uFogDensity");
+  p.camPos = loc("uCamPos");
+  p.nightGlow = loc("uNightGlow");
+  glUseProgram(p.id);
+  glUniform1i(loc("uTex"), 0);
+  glUniform1i(loc("uShadowMap"), 1);
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "view/render/mesh_drawer.h"
 #include "view/render/point_lights.h"
+#include "view/quality.h"
 
 namespace dr {
 
@@ -32,7 +33,10 @@ struct SurfaceFrame {
 
 class SurfacePrograms {
 public:
-  bool init(const ShaderLibrary& shaders);
+  // Makes the programs that frames at `quality` use and that are not made yet. The others wait
+  // for a level that needs them: each costs the software rasteriser its compiling and about
+  // half a megabyte kept. False when one does not build.
+  bool provide(const ShaderLibrary& shaders, const QualitySettings& quality);
   void shutdown();
 
   void beginFrame(const SurfaceFrame& frame) { frame_ = frame; }
@@ -48,7 +52,9 @@ private:
     GLint viewProj, lightViewProj, sunDir, sunColor, skyAmbient, groundAmbient, fogColor, fogDensity, camPos,
         nightGlow;
   };
-  // By SurfaceMode, then by PointLighting.
+  bool make(const ShaderLibrary& shaders, SurfaceMode mode, PointLighting lighting);
+
+  // By SurfaceMode, then by PointLighting; an id of 0 is not made yet.
   std::array<Program, 12> programs_{};
   SurfaceFrame frame_;
 };
