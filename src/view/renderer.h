@@ -44,6 +44,8 @@ public:
   void render(Scene& scene, int quality, glm::ivec2 targetSize, GLuint target, float timeS);
 
   const RenderStats& stats() const { return drawer_.stats(); }
+  // The programs' sources and kept binaries, for the passes drawn over the scene; after init().
+  const ShaderLibrary& shaders() const { return *shaders_; }
 
 private:
   GlDialect dialect_;

@@ -18,7 +18,6 @@
 #include "view/game_icon.h"
 #include "view/prepare_launch.h"
 #include "view/render/gl_dialect.h"
-#include "view/render/shader_library.h"
 #ifdef __EMSCRIPTEN__
 #include "view/web/page_orientation.h"
 #endif
