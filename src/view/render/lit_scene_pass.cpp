@@ -4,13 +4,13 @@
 
 namespace dr {
 
-void drawLitScene(std::vector<DrawItem>& opaque, GLuint shadowMap, SurfacePassContext& c) {
+void drawLitScene(std::vector<DrawItem>& opaque, GLuint shadowMap, const glm::mat4& lightViewProj,
+                  SurfacePassContext& c) {
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
-  const ItemUniforms& u = c.programs.use(shadowMap ? SurfaceMode::LitShadowed : SurfaceMode::Lit, c.lights);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMap);
   glActiveTexture(GL_TEXTURE0);
@@ -24,7 +24,20 @@ void drawLitScene(std::vector<DrawItem>& opaque, GLuint shadowMap, SurfacePassCo
     it.sortKey = it.batch ? 1e11f - order : it.chunked ? 1e12f - order : glm::dot(centre - camPos, centre - camPos);
   }
   std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey < b.sortKey; });
-  c.drawer.drawItems(opaque, u, c.view, c.lights);
+  if (!shadowMap) {
+    c.drawer.drawItems(opaque, c.programs.use(SurfaceMode::Lit, c.lights), c.view, c.lights);
+    return;
+  }
+  // The map covers a square around the rider; every pixel of the shadowed program pays for the
+  // lookup, so what lies wholly outside the square is drawn without it, lit just the same.
+  const Frustum map = Frustum::fromViewProj(lightViewProj);
+  CullView part = c.view;
+  part.split = &map;
+  for (bool inside : {true, false}) {
+    part.insideSplit = inside;
+    const ItemUniforms& u = c.programs.use(inside ? SurfaceMode::LitShadowed : SurfaceMode::Lit, c.lights);
+    c.drawer.drawItems(opaque, u, part, c.lights);
+  }
 }
 
 }  // namespace dr

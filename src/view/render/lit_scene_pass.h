@@ -8,7 +8,8 @@
 namespace dr {
 
 // Sorts `opaque` into drawing order and draws it into the bound target; `shadowMap` 0 draws
-// without the sun's map.
-void drawLitScene(std::vector<DrawItem>& opaque, GLuint shadowMap, SurfacePassContext& c);
+// without the sun's map, which `lightViewProj` looks up otherwise.
+void drawLitScene(std::vector<DrawItem>& opaque, GLuint shadowMap, const glm::mat4& lightViewProj,
+                  SurfacePassContext& c);
 
 }  // namespace dr

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "view/render/frustum.h"
-
 namespace dr {
 
 void MeshDrawer::drawIndexed(GLuint vao, GLsizei count) {
@@ -13,6 +11,17 @@ void MeshDrawer::drawIndexed(GLuint vao, GLsizei count) {
   glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
   ++stats_.drawCalls;
   stats_.triangles += count / 3;
+  handOver();
+}
+
+void MeshDrawer::handOver() {
+  // A software rasteriser starts on the draws only when they are flushed, by a change of target
+  // or the swap; until then its threads idle while this one sets the frame up, and then this one
+  // waits for them. Handed over in parts, the two overlap.
+  constexpr long kTrianglesPerHandOver = 15000;
+  if (stats_.triangles - handedOver_ < kTrianglesPerHandOver) return;
+  glFlush();
+  handedOver_ = stats_.triangles;
 }
 
 void MeshDrawer::drawMesh(const GpuMesh& m, const glm::mat4& model, const CullView& view, FrameLights* lights) {
@@ -29,6 +38,8 @@ void MeshDrawer::drawMesh(const GpuMesh& m, const glm::mat4& model, const CullVi
     glm::vec3 c;
     float r;
     worldSphere(model, ch.boundsMin, ch.boundsMax, c, r);
+    // Each tile is counted once over the halves of a split pass: in the half it belongs to.
+    if (!view.keeps(c, r)) continue;
     float dist = glm::length(c - view.camPos);
     bool visible = (!view.frustum || view.frustum->sphereVisible(c, r)) && dist - r < view.drawDistanceM;
     if (!visible) {
@@ -50,6 +61,7 @@ void MeshDrawer::drawMesh(const GpuMesh& m, const glm::mat4& model, const CullVi
     if (lit) lights->apply(tileRuns_[i].pick);
     multiDrawTriangles(dialect_, multiCounts_.data(), multiFirsts_.data(), static_cast<GLsizei>(multiCounts_.size()));
     ++stats_.drawCalls;
+    handOver();
     i = j;
   }
 }
@@ -62,6 +74,7 @@ void MeshDrawer::drawItems(const std::vector<DrawItem>& items, const ItemUniform
       glm::vec3 c;
       float r;
       worldSphere(it.model, it.mesh->boundsMin, it.mesh->boundsMax, c, r);
+      if (!view.keeps(c, r)) continue;
       if (!view.frustum->sphereVisible(c, r) || glm::length(c - view.camPos) - r > view.drawDistanceM) {
         ++stats_.objectsCulled;
         continue;

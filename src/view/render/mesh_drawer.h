@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "view/render/draw_list.h"
+#include "view/render/frustum.h"
 #include "view/render/gl_dialect.h"
 #include "view/render/gpu_mesh.h"
 #include "view/render/point_lights.h"
 
 namespace dr {
 
-struct Frustum;
 class FrameLights;
 
 struct RenderStats {
@@ -33,13 +33,21 @@ struct CullView {
   const Frustum* frustum;  // nullptr: no frustum test
   glm::vec3 camPos;
   float drawDistanceM;
+  // With a `split`, only what touches it is drawn (`insideSplit`), or only what does not: the
+  // two halves of a pass drawn with different programs.
+  const Frustum* split = nullptr;
+  bool insideSplit = true;
+  bool keeps(const glm::vec3& c, float r) const { return !split || split->sphereVisible(c, r) == insideSplit; }
 };
 
 class MeshDrawer {
 public:
   explicit MeshDrawer(GlDialect dialect) : dialect_(dialect) {}
 
-  void beginFrame() { stats_ = {}; }
+  void beginFrame() {
+    stats_ = {};
+    handedOver_ = 0;
+  }
   const RenderStats& stats() const { return stats_; }
 
   // `m` under `model` (set on the program already). `lights` (may be inactive) lights each tile.
@@ -56,8 +64,11 @@ private:
     float distance;
   };
 
+  void handOver();
+
   GlDialect dialect_;
   RenderStats stats_;
+  long handedOver_ = 0;  // the triangle count at the last flush
   std::vector<TileRun> tileRuns_;
   std::vector<GLsizei> multiCounts_;
   std::vector<const void*> multiFirsts_;
