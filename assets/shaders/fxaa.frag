@@ -6,15 +6,16 @@ uniform sampler2D uScene;
 uniform vec2 uTexel;
 out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-// The four corner taps read single texels: no filtering and no level-of-detail work, which the
-// software rasteriser pays per tap. The blending taps fall between texels and keep filtering, at
+// The centre and the four corner taps read single texels: no filtering and no level-of-detail
+// work, which the software rasteriser pays per tap (the levels that smooth draw the scene at the
+// window's size, texel for pixel). The blending taps fall between texels and keep filtering, at
 // an explicit level so no derivatives are needed.
 vec3 corner(ivec2 p, ivec2 last) { return texelFetch(uScene, clamp(p, ivec2(0), last), 0).rgb; }
 void main() {
   vec2 uv = vNdc * 0.5 + 0.5;
   ivec2 last = textureSize(uScene, 0) - 1;
   ivec2 px = ivec2(uv / uTexel);
-  vec3 rgbM = textureLod(uScene, uv, 0.0).rgb;
+  vec3 rgbM = texelFetch(uScene, px, 0).rgb;
   float lNW = luma(corner(px + ivec2(-1, -1), last));
   float lNE = luma(corner(px + ivec2(1, -1), last));
   float lSW = luma(corner(px + ivec2(-1, 1), last));
