@@ -58,7 +58,8 @@ void ShadowPass::ensureMap(int size) {
 glm::mat4 ShadowPass::draw(const std::vector<DrawItem>& items, const glm::vec3& camPos, const glm::vec3& camFwd,
                            const glm::vec3& sunDir, int mapSize, MeshDrawer& drawer) {
   ensureMap(mapSize);
-  float extent = mapSize >= 2048 ? 40.0f : 30.0f;
+  // The larger maps reach farther, at still finer texels than the 1024 one.
+  float extent = mapSize > 1024 ? 40.0f : 30.0f;
   glm::vec3 centre = camPos + glm::normalize(glm::vec3(camFwd.x, 0.0f, camFwd.z) + glm::vec3(1e-4f)) * extent * 0.55f;
   glm::vec3 up = std::abs(sunDir.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   // The light's view turns but never slides; the square moves in whole texels, so shadow edges
