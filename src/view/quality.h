@@ -15,6 +15,9 @@ struct QualitySettings {
   // covers, or every vertex below `pixelLights`.
   int lightsPerDraw = 4;
   bool pixelLights = false;  // light pools worked out per pixel rather than per vertex
+  // Draws go to the rasteriser every this many triangles (0: at the driver's own flushes). Pays
+  // where its threads would idle while the frame is set up; on two cores it only adds work.
+  long handOverTriangles = 0;
 };
 
 // Levels outside 0..4 clamp to the nearest one.

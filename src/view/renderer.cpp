@@ -57,7 +57,7 @@ void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLu
     surfacesQuality_ = quality;
   }
   const glm::ivec2 size = glm::max(glm::ivec2(1), glm::ivec2(glm::vec2(targetSize) * q.resolutionScale + 0.5f));
-  drawer_.beginFrame();
+  drawer_.beginFrame(q.handOverTriangles);
   if (&scene != lastScene_) {
     skidMarks_.forget();
     lastScene_ = &scene;

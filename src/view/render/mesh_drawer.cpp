@@ -18,8 +18,7 @@ void MeshDrawer::handOver() {
   // A software rasteriser starts on the draws only when they are flushed, by a change of target
   // or the swap; until then its threads idle while this one sets the frame up, and then this one
   // waits for them. Handed over in parts, the two overlap.
-  constexpr long kTrianglesPerHandOver = 15000;
-  if (stats_.triangles - handedOver_ < kTrianglesPerHandOver) return;
+  if (!handOverTriangles_ || stats_.triangles - handedOver_ < handOverTriangles_) return;
   glFlush();
   handedOver_ = stats_.triangles;
 }

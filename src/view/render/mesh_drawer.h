@@ -44,8 +44,10 @@ class MeshDrawer {
 public:
   explicit MeshDrawer(GlDialect dialect) : dialect_(dialect) {}
 
-  void beginFrame() {
+  // `handOverTriangles`: flush every so many triangles, 0 never.
+  void beginFrame(long handOverTriangles) {
     stats_ = {};
+    handOverTriangles_ = handOverTriangles;
     handedOver_ = 0;
   }
   const RenderStats& stats() const { return stats_; }
@@ -68,6 +70,7 @@ private:
 
   GlDialect dialect_;
   RenderStats stats_;
+  long handOverTriangles_ = 0;
   long handedOver_ = 0;  // the triangle count at the last flush
   std::vector<TileRun> tileRuns_;
   std::vector<GLsizei> multiCounts_;
