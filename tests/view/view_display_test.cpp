@@ -247,6 +247,19 @@ TEST_F(ViewOnDisplay, BakedPropsCastTheSameShadows) {
   EXPECT_LT(differ, static_cast<long>(want.size() / 4 / 1000)) << "pixels that differ";
 }
 
+// The levels with the sun's map light what lies beyond it without the map: a renderer that
+// started at such a level has that program too, and draws what one used at a lower level first does.
+TEST_F(ViewOnDisplay, AMappedLevelDrawsBeyondItsMapFromTheStart) {
+  build({.ui = false}, 320, 180);
+  const glm::ivec2 size{320, 180};
+  SceneRenderer fresh, used;
+  ASSERT_TRUE(fresh.init({}, 3));
+  ASSERT_TRUE(used.init({}, 1));
+  drawOffscreen(used, *engine.scene(), 1, size);
+  std::vector<uint8_t> want = drawOffscreen(used, *engine.scene(), 3, size);
+  EXPECT_TRUE(drawOffscreen(fresh, *engine.scene(), 3, size) == want);
+}
+
 // A scene load usually makes the new scene where the old one was, and its objects where the
 // old one's were. The new scene's props are drawn, where it puts them, as a renderer that never
 // saw the old scene draws them: after a scene without props (the menu), and after one with the

@@ -9,12 +9,14 @@
 namespace dr {
 
 bool SurfacePrograms::provide(const ShaderLibrary& shaders, const QualitySettings& quality) {
-  // The lit pass shades with the shadow map wherever the level has one, and without it elsewhere.
-  const SurfaceMode lit = quality.shadows == ShadowKind::Map ? SurfaceMode::LitShadowed : SurfaceMode::Lit;
+  // The lit pass shades with the shadow map what the level's map reaches, and without it the rest.
+  const bool mapped = quality.shadows == ShadowKind::Map;
   const PointLighting pools = quality.pixelLights ? PointLighting::PerPixel : PointLighting::PerVertex;
-  for (SurfaceMode mode : {lit, SurfaceMode::Glow, SurfaceMode::Decal})
+  for (SurfaceMode mode : {SurfaceMode::Lit, SurfaceMode::LitShadowed, SurfaceMode::Glow, SurfaceMode::Decal}) {
+    if (mode == SurfaceMode::LitShadowed && !mapped) continue;
     for (PointLighting lighting : {PointLighting::Off, pools})
       if (!make(shaders, mode, lighting)) return false;
+  }
   glUseProgram(0);
   return true;
 }
