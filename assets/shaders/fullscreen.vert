@@ -1,5 +1,9 @@
-// One triangle over the whole screen, for the sky and the post pass.
+// One triangle over the whole screen, for the sky and FXAA; with RECTANGLE, a fan of four
+// corners (the window's rectangle exactly) for the plain copy, with its texture coordinate.
 out vec2 vNdc;
+#ifdef RECTANGLE
+out vec2 vUv;
+#endif
 #ifdef SKY
 // The view ray through a point of the screen is an affine function of the point, so the
 // triangle's corners carry it and the rasteriser interpolates it exactly: no matrix per pixel.
@@ -7,7 +11,12 @@ uniform mat4 uInvViewProj;
 out vec3 vRay;
 #endif
 void main() {
+#ifdef RECTANGLE
+  vec2 p = vec2((gl_VertexID == 1 || gl_VertexID == 2) ? 1.0 : -1.0, (gl_VertexID >= 2) ? 1.0 : -1.0);
+  vUv = p * 0.5 + 0.5;
+#else
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+#endif
   vNdc = p;
 #ifdef SKY
   vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);

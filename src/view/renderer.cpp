@@ -19,7 +19,7 @@ bool SceneRenderer::init(const std::string& cacheFolder, int quality) {
   shaders_.emplace(shaderFolder(), dialect_, &*programs_);
   surfacesQuality_ = quality;
   if (!surfaces_.provide(*shaders_, qualitySettings(quality)) || !sky_.init(*shaders_) ||
-      !shadow_.init(*shaders_, dialect_) || !post_.init(*shaders_))
+      !shadow_.init(*shaders_, dialect_) || !post_.init(*shaders_, dialect_))
     return false;
   // MeshData has no emissive attribute: it reads this constant.
   glVertexAttrib1f(4, 0.0f);

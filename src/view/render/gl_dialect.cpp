@@ -54,6 +54,18 @@ void drawDepthOnly(GlDialect d) {
   glReadBuffer(GL_NONE);
 }
 
+void allocateColorTarget(GlDialect d, GLsizei width, GLsizei height) {
+#ifndef DR_GLES
+  if (d == GlDialect::Core33) {
+    // Unsized, so that the driver keeps the order it is handed.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    return;
+  }
+#endif
+  (void)d;
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+}
+
 bool programBinariesOffered(GlDialect d) {
 #ifndef DR_GLES
   // Core in 4.1 and ES 3.0; a 3.3 driver has it only as an extension.

@@ -5,9 +5,10 @@
 
 namespace dr {
 
-bool PostPass::init(const ShaderLibrary& shaders) {
+bool PostPass::init(const ShaderLibrary& shaders, GlDialect dialect) {
+  dialect_ = dialect;
   fxaa_ = shaders.build("fxaa", {"fullscreen.vert"}, {"fxaa.frag"});
-  copy_ = shaders.build("copy", {"fullscreen.vert"}, {"copy.frag"});
+  copy_ = shaders.build("copy", {"fullscreen.vert"}, {"copy.frag"}, "#define RECTANGLE\n");
   if (!fxaa_ || !copy_) return false;
   fxaaTexel_ = glGetUniformLocation(fxaa_, "uTexel");
   for (GLuint p : {fxaa_, copy_}) {
@@ -38,7 +39,7 @@ void PostPass::ensureTarget(glm::ivec2 size) {
     glGenRenderbuffers(1, &depth_);
   }
   glBindTexture(GL_TEXTURE_2D, color_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  allocateColorTarget(dialect_, size.x, size.y);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -74,7 +75,8 @@ void PostPass::finish(bool fxaa, GLuint target, glm::ivec2 targetSize) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, color_);
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (fxaa) glDrawArrays(GL_TRIANGLES, 0, 3);
+  else glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);

@@ -11,7 +11,7 @@ class ShaderLibrary;
 
 class PostPass {
 public:
-  bool init(const ShaderLibrary& shaders);
+  bool init(const ShaderLibrary& shaders, GlDialect dialect);
   void shutdown();
 
   // Binds the offscreen target at `size` and clears it, colour too: the sky does not paint every
@@ -23,6 +23,7 @@ public:
 private:
   void ensureTarget(glm::ivec2 size);
 
+  GlDialect dialect_ = kGlDialect;
   GLuint fbo_ = 0, color_ = 0, depth_ = 0;
   glm::ivec2 size_{0};
   GLuint fxaa_ = 0, copy_ = 0;
