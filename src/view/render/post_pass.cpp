@@ -75,8 +75,14 @@ void PostPass::finish(bool fxaa, GLuint target, glm::ivec2 targetSize) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, color_);
   glBindVertexArray(emptyVao_);
-  if (fxaa) glDrawArrays(GL_TRIANGLES, 0, 3);
-  else glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  if (fxaa) {
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  } else {
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    // Handed to the rasteriser before the UI is drawn over it: a software rasteriser takes its
+    // fast path only in screen tiles that hold the rectangle alone.
+    glFlush();
+  }
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
