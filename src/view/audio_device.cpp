@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <future>
 
 #include "engine/audio.h"
@@ -24,6 +25,11 @@ Mix_Chunk* wrap(const SoundClip& c) {
 }
 
 }  // namespace
+
+AudioDevice::AudioDevice() {
+  voices_.reserve(64);
+  for (auto name : SoundBank::songNames()) songs_.push_back({name, {}, {}, nullptr, false});
+}
 
 void AudioDevice::prepare() {
   if (open_ || synthesised_.valid()) return;
@@ -57,6 +63,8 @@ void AudioDevice::close() {
   Mix_HaltChannel(-1);
   for (auto* c : clipChunks_) Mix_FreeChunk(c);
   for (auto* c : engineChunks_) Mix_FreeChunk(c);
+  for (Song& song : songs_) song.wanted = false;
+  releaseUnwantedSongs();
   clipChunks_.clear();
   engineChunks_.clear();
   voices_.clear();
@@ -67,8 +75,35 @@ void AudioDevice::close() {
 
 int AudioDevice::voicesPlaying() const { return open_ ? Mix_Playing(-1) : 0; }
 
-Mix_Chunk* AudioDevice::chunkFor(const AudioSource& s, int& variant) {
+Mix_Chunk* AudioDevice::songChunk(Song& song) {
+  song.wanted = true;
+  if (song.chunk) return song.chunk;
+  if (!song.making.valid()) song.making = prepareInBackground([name = song.name] { return SoundBank::song(name); });
+  // Where work is deferred (the browser) it runs here, on taking it.
+  if (song.making.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return nullptr;
+  song.clip = song.making.get();
+  song.chunk = wrap(song.clip);
+  return song.chunk;
+}
+
+void AudioDevice::releaseUnwantedSongs() {
+  for (Song& song : songs_)
+    if (!song.wanted && song.chunk) {
+      Mix_FreeChunk(song.chunk);
+      song.chunk = nullptr;
+      song.clip = {};
+    }
+}
+
+Mix_Chunk* AudioDevice::chunkFor(const AudioSource& s, int& variant, bool& pending) {
   variant = -1;
+  pending = false;
+  for (Song& song : songs_)
+    if (song.name == s.clip) {
+      Mix_Chunk* chunk = songChunk(song);
+      pending = !chunk;
+      return chunk;
+    }
   if (s.clip == "engine" && !engineChunks_.empty()) {
     variant = static_cast<int>(bank_.engineVariantFor(s.pitch));
     return engineChunks_[static_cast<std::size_t>(variant)];
@@ -91,6 +126,8 @@ void AudioDevice::update(Scene& scene, bool paused, uint64_t sceneLoads) {
     // The old scene's sources are gone; so is their sound.
     Mix_HaltChannel(-1);
     voices_.clear();
+    for (Song& song : songs_) song.wanted = false;
+    sceneChanged_ = true;
     scene_ = &scene;
     sceneLoads_ = sceneLoads;
   }
@@ -123,9 +160,10 @@ void AudioDevice::update(Scene& scene, bool paused, uint64_t sceneLoads) {
       Voice& v = *it;
       v.seen = true;
       int variant = -1;
-      Mix_Chunk* chunk = chunkFor(*s, variant);
+      bool pending = false;
+      Mix_Chunk* chunk = chunkFor(*s, variant, pending);
       if (!chunk) {
-        if (fresh) Log::error("audio: no clip named \"{}\" (object {})", s->clip, up->name());
+        if (fresh && !pending) Log::error("audio: no clip named \"{}\" (object {})", s->clip, up->name());
         continue;
       }
       const bool playing = s->isPlaying();
@@ -159,6 +197,12 @@ void AudioDevice::update(Scene& scene, bool paused, uint64_t sceneLoads) {
       v.playCount = s->playCount();
       if (v.channel >= 0) Mix_Volume(v.channel, static_cast<int>(std::clamp(s->volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     }
+  }
+
+  // The songs the last scene played and this one does not (restarting a race keeps its song).
+  if (sceneChanged_) {
+    releaseUnwantedSongs();
+    sceneChanged_ = false;
   }
 
   // Sources on objects that went inactive fall silent.

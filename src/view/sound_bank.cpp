@@ -23,11 +23,15 @@ struct Track {
   }
 };
 
-uint32_t rngState = 22222;
-float noise() {
-  rngState = rngState * 1664525u + 1013904223u;
-  return static_cast<float>(rngState >> 8) / 8388608.0f - 1.0f;
-}
+// Each clip draws its noise from a generator of its own, so clips can be made on any thread, in
+// any order, and a clip made again is the same clip.
+struct Noise {
+  uint32_t state = 22222;
+  float operator()() {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
+  }
+};
 
 enum class Wave { Sine, Triangle, Saw, Square };
 
@@ -64,7 +68,7 @@ void kick(Track& t, float s, float amp) {
   }
 }
 
-void snare(Track& t, float s, float amp) {
+void snare(Track& t, Noise& noise, float s, float amp) {
   auto start = static_cast<std::size_t>(s * kAudioRate);
   for (int i = 0; i < kAudioRate / 5; ++i) {
     float tS = static_cast<float>(i) / kAudioRate;
@@ -73,7 +77,7 @@ void snare(Track& t, float s, float amp) {
   }
 }
 
-void hat(Track& t, float s, float amp, float pan) {
+void hat(Track& t, Noise& noise, float s, float amp, float pan) {
   auto start = static_cast<std::size_t>(s * kAudioRate);
   float prev = 0.0f;
   for (int i = 0; i < kAudioRate / 20; ++i) {
@@ -105,9 +109,10 @@ struct Song {
   bool arpeggio; // ending: plucked arpeggio
 };
 
-SoundClip song(std::string name, const Song& s, float gain) {
+SoundClip compose(std::string name, const Song& s, float gain) {
   const float beat = 60.0f / s.bpm, bar = beat * 4;
   const auto bars = static_cast<int>(s.chords.size());
+  Noise noise;
   Track t(static_cast<std::size_t>(bar * bars * kAudioRate));
   for (int b = 0; b < bars; ++b) {
     const auto& ch = s.chords[b];
@@ -131,12 +136,12 @@ SoundClip song(std::string name, const Song& s, float gain) {
     for (int q = 0; q < 4; ++q) {
       float tq = t0 + q * beat;
       if (s.drive || q % 2 == 0) kick(t, tq, 0.6f);
-      if (q % 2 == 1) snare(t, tq, s.drive ? 0.35f : 0.2f);
-      hat(t, tq, 0.15f, 0.3f);
-      hat(t, tq + beat * 0.5f, 0.1f, 0.3f);
+      if (q % 2 == 1) snare(t, noise, tq, s.drive ? 0.35f : 0.2f);
+      hat(t, noise, tq, 0.15f, 0.3f);
+      hat(t, noise, tq + beat * 0.5f, 0.1f, 0.3f);
       if (s.drive) {
-        hat(t, tq + beat * 0.25f, 0.06f, -0.3f);
-        hat(t, tq + beat * 0.75f, 0.06f, -0.3f);
+        hat(t, noise, tq + beat * 0.25f, 0.06f, -0.3f);
+        hat(t, noise, tq + beat * 0.75f, 0.06f, -0.3f);
       }
     }
   }
@@ -151,6 +156,7 @@ SoundClip engineVariant(float pitch) {
   const auto frames = static_cast<std::size_t>(std::round(cycles * kAudioRate / (baseHz * pitch)));
   const float f = static_cast<float>(cycles) * kAudioRate / static_cast<float>(frames);
   Track t(frames);
+  Noise noise;
   float lp = 0.0f;
   // The first pass only settles the filter, so the recorded pass ends where it starts.
   for (int pass = 0; pass < 2; ++pass)
@@ -172,6 +178,7 @@ SoundClip engineVariant(float pitch) {
 SoundClip noiseLoop(std::string name, float seconds, float cutoff, float toneHz, float toneAmp, float wobbleHz) {
   auto frames = static_cast<std::size_t>(seconds * kAudioRate);
   std::vector<float> raw(frames);
+  Noise noise;
   float lp = 0.0f, lp2 = 0.0f;
   for (std::size_t i = 0; i < frames; ++i) {
     float tS = static_cast<float>(i) / kAudioRate;
@@ -203,20 +210,26 @@ SoundClip coinClip() {
 
 }  // namespace
 
-std::vector<std::string_view> SoundBank::clipNames() {
-  return {"menu_music", "race_music", "ending_music", "engine", "coin", "nitro", "skid"};
+std::vector<std::string_view> SoundBank::clipNames() { return {"engine", "coin", "nitro", "skid"}; }
+
+std::vector<std::string_view> SoundBank::songNames() { return {"menu_music", "race_music", "ending_music"}; }
+
+SoundClip SoundBank::song(std::string_view name) {
+  if (name == "menu_music")
+    return compose(std::string(name), {100.0f, {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}}, Wave::Triangle,
+                                   Wave::Sine, false, false}, 0.7f);
+  if (name == "race_music")
+    return compose(std::string(name), {140.0f, {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}}, Wave::Saw, Wave::Saw,
+                                   true, false}, 0.7f);
+  if (name == "ending_music")
+    return compose(std::string(name), {92.0f, {{60, 64, 67}, {55, 59, 62}, {57, 60, 64}, {53, 57, 60}}, Wave::Sine,
+                                     Wave::Triangle, false, true}, 0.7f);
+  return {};
 }
 
 void SoundBank::synthesise() {
   clips_.clear();
   engine_.clear();
-  rngState = 22222;
-  clips_.push_back(song("menu_music", {100.0f, {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}},
-                                       Wave::Triangle, Wave::Sine, false, false}, 0.7f));
-  clips_.push_back(song("race_music", {140.0f, {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}},
-                                       Wave::Saw, Wave::Saw, true, false}, 0.7f));
-  clips_.push_back(song("ending_music", {92.0f, {{60, 64, 67}, {55, 59, 62}, {57, 60, 64}, {53, 57, 60}},
-                                         Wave::Sine, Wave::Triangle, false, true}, 0.7f));
   clips_.push_back(coinClip());
   clips_.push_back(noiseLoop("nitro", 1.2f, 0.25f, 0.0f, 0.0f, 0.0f));
   clips_.push_back(noiseLoop("skid", 1.0f, 0.6f, 1150.0f, 0.35f, 5.0f));

@@ -1,5 +1,5 @@
 #pragma once
-// The game's sounds, synthesised at start: no recorded files. Music loops are a few bars of
+// The game's sounds, synthesised: no recorded files. Music loops are a few bars of
 // chords, bass and drums; the engine comes in pitched variants so its note can follow the revs.
 // Pure CPU (16-bit stereo at 44.1 kHz), so tests can check the clips without an audio device.
 #include <cstdint>
@@ -23,9 +23,13 @@ struct SoundClip {
 
 class SoundBank {
 public:
-  // Builds every clip: "menu_music", "race_music", "ending_music", "engine" (variants),
+  // Builds the clips any scene may play at any moment (clipNames()): "engine" (variants),
   // "coin", "nitro", "skid".
   void synthesise();
+  // A scene plays one song, and each is a megabyte or two: they are made one at a time, when a
+  // scene first plays them, rather than all kept in the bank. An empty clip for any other name.
+  static SoundClip song(std::string_view name);
+  static std::vector<std::string_view> songNames();
 
   const SoundClip* find(std::string_view name) const;
   // The engine variant whose pitch is nearest to `pitch`; index into engineVariants().

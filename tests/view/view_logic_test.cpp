@@ -278,21 +278,28 @@ TEST(Quality, LevelsChangeRealThings) {
 TEST(SoundBank, EveryClipIsSynthesisedAndAudible) {
   SoundBank bank;
   bank.synthesise();
-  for (auto name : SoundBank::clipNames()) {
-    SCOPED_TRACE(std::string(name));
-    const SoundClip* c = bank.find(name);
+  std::vector<SoundClip> songs;
+  for (auto name : SoundBank::songNames()) songs.push_back(SoundBank::song(name));
+  std::vector<const SoundClip*> clips;
+  for (auto name : SoundBank::clipNames()) clips.push_back(bank.find(name));
+  for (const SoundClip& song : songs) clips.push_back(&song);
+  for (const SoundClip* c : clips) {
     ASSERT_NE(c, nullptr);
+    SCOPED_TRACE(c->name);
     EXPECT_GT(c->seconds(), 0.05f);
     int peak = 0;
     for (int16_t s : c->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_GT(peak, 8000);
   }
-  for (auto music : {"menu_music", "race_music", "ending_music"}) {
-    EXPECT_TRUE(bank.find(music)->loops);
-    EXPECT_GT(bank.find(music)->seconds(), 4.0f);  // a few bars
+  for (const SoundClip& song : songs) {
+    EXPECT_TRUE(song.loops);
+    EXPECT_GT(song.seconds(), 4.0f);  // a few bars
   }
+  // A song let go and made again for a later scene is the same song.
+  EXPECT_EQ(SoundBank::song("race_music").samples, songs[1].samples);
   EXPECT_FALSE(bank.find("coin")->loops);
   EXPECT_EQ(bank.find("missing"), nullptr);
+  EXPECT_TRUE(SoundBank::song("missing").samples.empty());
 }
 
 TEST(SoundBank, EngineVariantsFollowThePitch) {
