@@ -18,9 +18,9 @@ bool SceneRenderer::init(const std::string& cacheFolder, int quality) {
   programs_.emplace(cacheFolder, dialect_);
   shaders_.emplace(shaderFolder(), dialect_, &*programs_);
   surfacesQuality_ = quality;
-  if (!surfaces_.provide(*shaders_, qualitySettings(quality)) || !sky_.init(*shaders_) ||
-      !shadow_.init(*shaders_, dialect_) || !post_.init(*shaders_, dialect_))
-    return false;
+  if (!surfaces_.provide(*shaders_, qualitySettings(quality)) || !post_.init(*shaders_, dialect_)) return false;
+  sky_.init(*shaders_);
+  shadow_.init(*shaders_, dialect_);
   // MeshData has no emissive attribute: it reads this constant.
   glVertexAttrib1f(4, 0.0f);
   meshes_.init();

@@ -6,18 +6,28 @@
 namespace dr {
 
 bool PostPass::init(const ShaderLibrary& shaders, GlDialect dialect) {
+  shaders_ = &shaders;
   dialect_ = dialect;
-  fxaa_ = shaders.build("fxaa", {"fullscreen.vert"}, {"fxaa.frag"});
   copy_ = shaders.build("copy", {"fullscreen.vert"}, {"copy.frag"}, "#define RECTANGLE\n");
-  if (!fxaa_ || !copy_) return false;
-  fxaaTexel_ = glGetUniformLocation(fxaa_, "uTexel");
-  for (GLuint p : {fxaa_, copy_}) {
-    glUseProgram(p);
-    glUniform1i(glGetUniformLocation(p, "uScene"), 0);
-  }
+  if (!copy_) return false;
+  glUseProgram(copy_);
+  glUniform1i(glGetUniformLocation(copy_, "uScene"), 0);
   glUseProgram(0);
   glGenVertexArrays(1, &emptyVao_);
   return true;
+}
+
+bool PostPass::ensureFxaa() {
+  if (!fxaaTried_) {
+    fxaaTried_ = true;
+    fxaa_ = shaders_->build("fxaa", {"fullscreen.vert"}, {"fxaa.frag"});
+    if (fxaa_) {
+      fxaaTexel_ = glGetUniformLocation(fxaa_, "uTexel");
+      glUseProgram(fxaa_);
+      glUniform1i(glGetUniformLocation(fxaa_, "uScene"), 0);
+    }
+  }
+  return fxaa_ != 0;
 }
 
 void PostPass::shutdown() {
@@ -28,6 +38,7 @@ void PostPass::shutdown() {
   if (copy_) glDeleteProgram(copy_);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   fbo_ = depth_ = color_ = fxaa_ = copy_ = emptyVao_ = 0;
+  fxaaTried_ = false;
   size_ = glm::ivec2(0);
 }
 
@@ -70,6 +81,8 @@ void PostPass::finish(bool fxaa, GLuint target, glm::ivec2 targetSize) {
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, targetSize.x, targetSize.y);
   glDisable(GL_DEPTH_TEST);
+  // Without its program (the failure is logged) the scene is copied unsmoothed.
+  fxaa = fxaa && ensureFxaa();
   glUseProgram(fxaa ? fxaa_ : copy_);
   if (fxaa) glUniform2f(fxaaTexel_, 1.0f / static_cast<float>(size_.x), 1.0f / static_cast<float>(size_.y));
   glActiveTexture(GL_TEXTURE0);

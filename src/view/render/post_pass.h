@@ -11,6 +11,7 @@ class ShaderLibrary;
 
 class PostPass {
 public:
+  // FXAA's program is built when a level first asks for it: the lower ones never do.
   bool init(const ShaderLibrary& shaders, GlDialect dialect);
   void shutdown();
 
@@ -22,12 +23,15 @@ public:
 
 private:
   void ensureTarget(glm::ivec2 size);
+  bool ensureFxaa();
 
   GlDialect dialect_ = kGlDialect;
   GLuint fbo_ = 0, color_ = 0, depth_ = 0;
   glm::ivec2 size_{0};
   GLuint fxaa_ = 0, copy_ = 0;
   GLint fxaaTexel_ = -1;
+  const ShaderLibrary* shaders_ = nullptr;
+  bool fxaaTried_ = false;  // a program that failed is not built again every frame
   GLuint emptyVao_ = 0;
 };
 

@@ -11,19 +11,28 @@
 
 namespace dr {
 
-bool ShadowPass::init(const ShaderLibrary& shaders, GlDialect dialect) {
+void ShadowPass::init(const ShaderLibrary& shaders, GlDialect dialect) {
+  shaders_ = &shaders;
   dialect_ = dialect;
-  program_ = shaders.build("depth", {"depth.vert"}, {"depth.frag"});
-  if (!program_) return false;
-  model_ = glGetUniformLocation(program_, "uModel");
-  viewProj_ = glGetUniformLocation(program_, "uViewProj");
-  return true;
+}
+
+bool ShadowPass::ensureProgram() {
+  if (!programTried_) {
+    programTried_ = true;
+    program_ = shaders_->build("depth", {"depth.vert"}, {"depth.frag"});
+    if (program_) {
+      model_ = glGetUniformLocation(program_, "uModel");
+      viewProj_ = glGetUniformLocation(program_, "uViewProj");
+    }
+  }
+  return program_ != 0;
 }
 
 void ShadowPass::shutdown() {
   releaseMap();
   if (program_) glDeleteProgram(program_);
   program_ = 0;
+  programTried_ = false;
 }
 
 void ShadowPass::releaseMap() {
@@ -72,6 +81,8 @@ glm::mat4 ShadowPass::draw(const std::vector<DrawItem>& items, const glm::vec3& 
   glm::mat4 lightViewProj =
       glm::ortho(c.x - extent, c.x + extent, c.y - extent, c.y + extent, -c.z - 220.0f, -c.z + 220.0f) * lv;
 
+  // Without its program (the failure is logged) the map stays clear: nothing is shadowed.
+  const bool casting = ensureProgram();
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glViewport(0, 0, size_, size_);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -83,6 +94,7 @@ glm::mat4 ShadowPass::draw(const std::vector<DrawItem>& items, const glm::vec3& 
   const Frustum lf = Frustum::fromViewProj(lightViewProj);
   const CullView view{&lf, glm::vec3(0.0f), 1e9f};
   for (const DrawItem& it : items) {
+    if (!casting) break;
     if (!it.castShadows) continue;  // the ground receives, it does not cast
     if (it.chunked) {
       glUniformMatrix4fv(model_, 1, GL_FALSE, glm::value_ptr(it.model));

@@ -16,7 +16,8 @@ class ShaderLibrary;
 
 class ShadowPass {
 public:
-  bool init(const ShaderLibrary& shaders, GlDialect dialect);
+  // The depth program is built when a level first draws a map: the lower ones never do.
+  void init(const ShaderLibrary& shaders, GlDialect dialect);
   void shutdown();
 
   // Draws the casters among `items` into a map of `mapSize` texels a side; returns the light's
@@ -29,7 +30,10 @@ public:
 
 private:
   void ensureMap(int size);
+  bool ensureProgram();
 
+  const ShaderLibrary* shaders_ = nullptr;
+  bool programTried_ = false;  // a program that failed is not built again every frame
   GlDialect dialect_ = kGlDialect;
   GLuint program_ = 0, fbo_ = 0, texture_ = 0;
   GLint model_ = -1, viewProj_ = -1;

@@ -7,12 +7,18 @@
 
 namespace dr {
 
-bool SkyPass::init(const ShaderLibrary& shaders) {
-  for (int n = 0; n < 2; ++n) {
-    Program& p = programs_[n];
-    const char* defines = n == 1 ? "#define SKY\n#define NIGHT 1\n" : "#define SKY\n#define NIGHT 0\n";
-    p.id = shaders.build("sky", {"fullscreen.vert"}, {"sky.frag"}, defines);
-    if (!p.id) return false;
+void SkyPass::init(const ShaderLibrary& shaders) {
+  shaders_ = &shaders;
+  glGenVertexArrays(1, &emptyVao_);
+}
+
+const SkyPass::Program* SkyPass::program(bool night) {
+  Program& p = programs_[night ? 1 : 0];
+  if (!p.tried) {
+    p.tried = true;
+    const char* defines = night ? "#define SKY\n#define NIGHT 1\n" : "#define SKY\n#define NIGHT 0\n";
+    p.id = shaders_->build("sky", {"fullscreen.vert"}, {"sky.frag"}, defines);
+    if (!p.id) return nullptr;
     auto loc = [&](const char* name) { return glGetUniformLocation(p.id, name); };
     p.invViewProj = loc("uInvViewProj");
     p.zenith = loc("uZenith");
@@ -23,9 +29,7 @@ bool SkyPass::init(const ShaderLibrary& shaders) {
     glUseProgram(p.id);
     glUniform1i(loc("uClouds"), 0);
   }
-  glUseProgram(0);
-  glGenVertexArrays(1, &emptyVao_);
-  return true;
+  return p.id ? &p : nullptr;
 }
 
 void SkyPass::shutdown() {
@@ -39,8 +43,10 @@ void SkyPass::shutdown() {
 
 void SkyPass::draw(const SkyMaterial& sky, const glm::mat4& viewProj, const glm::vec3& sunDir, float timeS,
                    GLuint clouds) {
+  const Program* program = this->program(sky.night);
+  if (!program) return;  // logged where it was built
+  const Program& p = *program;
   glDepthMask(GL_FALSE);
-  const Program& p = programs_[sky.night ? 1 : 0];
   glUseProgram(p.id);
   glm::mat4 invVp = glm::inverse(viewProj);
   glUniformMatrix4fv(p.invViewProj, 1, GL_FALSE, glm::value_ptr(invVp));

@@ -14,7 +14,9 @@ class ShaderLibrary;
 
 class SkyPass {
 public:
-  bool init(const ShaderLibrary& shaders);
+  // The day and the night skies are each built when a scene first shows one: most levels show
+  // only one of them.
+  void init(const ShaderLibrary& shaders);
   void shutdown();
 
   void draw(const SkyMaterial& sky, const glm::mat4& viewProj, const glm::vec3& sunDir, float timeS, GLuint clouds);
@@ -23,7 +25,11 @@ private:
   struct Program {
     GLuint id = 0;
     GLint invViewProj, zenith, horizon, fogColor, sunDir, time;
+    bool tried = false;  // a program that failed is not built again every frame
   };
+  const Program* program(bool night);
+
+  const ShaderLibrary* shaders_ = nullptr;
   std::array<Program, 2> programs_{};  // day, night
   GLuint emptyVao_ = 0;
 };
