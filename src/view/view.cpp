@@ -423,7 +423,9 @@ void View::present(Scene& scene) {
   if (!presented_) {
     firstPresentClockS_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     // Drawing the icon and opening the audio device wait until the first frame is up.
+#ifndef __EMSCRIPTEN__  // a page has no window icon: its tab shows the page's own
     setWindowIcon(window_, renderer_, engine_);
+#endif
     if (options_.audio) audio_.open();
   }
   presented_ = true;
