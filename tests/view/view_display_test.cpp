@@ -416,24 +416,12 @@ TEST_F(ViewOnDisplay, TheUiPassDrawsWhatImGuisBackendDraws) {
   ImGui::Render();
 
   auto picture = [&](const std::function<void()>& draw) {
-    GLuint tex = 0, fbo = 0;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-    glViewport(0, 0, size.x, size.y);
-    glClearColor(0.1f, 0.2f, 0.3f, 0.5f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    draw();
-    std::vector<uint8_t> rgba(static_cast<std::size_t>(size.x) * size.y * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteTextures(1, &tex);
-    return rgba;
+    return dr::test::pixelsOf(size, [&](GLuint) {
+      glViewport(0, 0, size.x, size.y);
+      glClearColor(0.1f, 0.2f, 0.3f, 0.5f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      draw();
+    });
   };
   const std::vector<uint8_t> want = picture([] { ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData()); });
   std::vector<std::pair<const char*, UiPass*>> passes{{"core", &core}};
