@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "physics/colliders.h"
+#include "physics/dynamics_world.h"
 
 namespace dr {
 
@@ -125,8 +126,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get())),
+      world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())),
       ghostCallback_(std::make_unique<btGhostPairCallback>()) {
   world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
   // Only moving bodies need their bounds refreshed each step; colliders we move ourselves are
