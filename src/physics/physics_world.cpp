@@ -4,7 +4,6 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "engine/object.h"
 #include "physics/colliders.h"
 #include "physics/dynamics_world.h"
+#include "physics/ground_shape.h"
 
 namespace dr {
 
@@ -171,8 +171,7 @@ void PhysicsWorld::addHeightfield(std::vector<float> heights, int samplesX, int 
   piece->heights = std::move(heights);
   auto [lo, hi] = std::minmax_element(piece->heights.begin(), piece->heights.end());
   float minH = *lo, maxH = std::max(*hi, *lo + 0.01f);
-  auto shape = std::make_unique<btHeightfieldTerrainShape>(samplesX, samplesZ, piece->heights.data(), minH, maxH, 1,
-                                                           false);
+  auto shape = std::make_unique<GroundShape>(samplesX, samplesZ, piece->heights.data(), minH, maxH);
   shape->setLocalScaling(btVector3(cellM, 1.0f, cellM));
   shape->buildAccelerator();
   piece->cellScale = shape->getLocalScaling();
