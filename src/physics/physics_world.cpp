@@ -38,6 +38,10 @@ bool samePose(const glm::vec3& p0, const glm::quat& r0, const glm::vec3& p1, con
 // What a collision object stands for, in its user index.
 enum Kind : int { kKindStaticPiece = 0, kKindRecord = 1, kKindBody = 2 };
 
+// What an ended collider's watch reads for its enabled flag: it never changes, and a record
+// without a collider is never live, so the step passes it by.
+constexpr bool kEnded = false;
+
 constexpr int kTriggerMask = collision::kStatic;
 constexpr int kStaticColliderMask = collision::kBody | collision::kTrigger | collision::kRay;
 constexpr int kBodyMask = collision::kStatic | collision::kBody | collision::kRay;
@@ -561,7 +565,7 @@ void PhysicsWorld::removeCollider(Component& collider) {
   Record* r = recordOf(collider);
   if (!r || r->collider != &collider) return;
   if (r->inWorld && !r->sensor()) world_->removeCollisionObject(r->co.get());
-  watch_[r->order] = {nullptr, false, false};
+  watch_[r->order] = {&kEnded, false, false};
   r->inWorld = false;
   r->collider = nullptr;
   r->overlaps.clear();
@@ -683,7 +687,7 @@ void PhysicsWorld::removeBody(int id) {
   }
   for (auto& r : records_)
     if (r->body == id) {
-      watch_[r->order] = {nullptr, false, false};
+      watch_[r->order] = {&kEnded, false, false};
       r->inWorld = false;
       r->collider = nullptr;
     }
@@ -765,9 +769,12 @@ void PhysicsWorld::step(float fixedDtS) {
   const bool everyone = scene_->activityChanges() != activitySeen_ || bodiesChanged_;
   activitySeen_ = scene_->activityChanges();
   bodiesChanged_ = false;
-  for (std::size_t i = 0; i < records_.size(); ++i) {
-    Watch& w = watch_[i];
-    if (w.enabled && (everyone || *w.enabled != w.enabledWas)) {
+  // Syncing adds no collider, so the watches stay where they are.
+  Watch* const watch = watch_.data();
+  const std::size_t n = watch_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Watch& w = watch[i];
+    if (*w.enabled != w.enabledWas || everyone) {
       w.enabledWas = *w.enabled;
       syncActive(*records_[i]);
     }

@@ -196,7 +196,7 @@ private:
   // body's presence. Between steps in which no object's activity changed and no body came or
   // went, only the flags are compared, kept beside each other instead of behind three pointers.
   struct Watch {
-    const bool* enabled;  // the collider's flag; null once the collider ended
+    const bool* enabled;  // the collider's flag; once the collider ended, a false that stays so
     bool enabledWas;
     bool moving;  // in the world, no body's, and its object not marked static: its pose is followed
   };
