@@ -3,7 +3,6 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
-#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -42,8 +41,7 @@ enum Kind : int { kKindStaticPiece = 0, kKindRecord = 1, kKindBody = 2 };
 // without a collider is never live, so the step passes it by.
 constexpr bool kEnded = false;
 
-constexpr int kTriggerMask = collision::kStatic;
-constexpr int kStaticColliderMask = collision::kBody | collision::kTrigger | collision::kRay;
+constexpr int kStaticColliderMask = collision::kBody | collision::kRay;
 constexpr int kBodyMask = collision::kStatic | collision::kBody | collision::kRay;
 constexpr int kStaticPieceMask = collision::kBody | collision::kRay;
 
@@ -74,11 +72,15 @@ struct PhysicsWorld::Record {
   glm::vec3 lastObjPos{0.0f};
   glm::quat lastObjRot{1.0f, 0.0f, 0.0f, 0.0f};
   std::vector<Record*> overlaps;  // triggers: what was inside after the last step, by order
-  btVector3 boundsLo{0.0f, 0.0f, 0.0f}, boundsHi{0.0f, 0.0f, 0.0f};  // sensors: after the last step
+  // Sensors: after the last step; trigger volumes: where they stand.
+  btVector3 boundsLo{0.0f, 0.0f, 0.0f}, boundsHi{0.0f, 0.0f, 0.0f};
 
   bool live() const { return collider && collider->enabled && object->activeInHierarchy(); }
   // Rides on a body; never in Bullet's world (see PhysicsWorld::sensors_).
   bool sensor() const { return body >= 0; }
+  // Sensors and trigger volumes stay out of Bullet's world; solid colliders are in it.
+  bool inBullet() const { return !trigger && !sensor(); }
+  void measure() { shape->getAabb(co->getWorldTransform(), boundsLo, boundsHi); }
 };
 
 struct PhysicsWorld::Body {
@@ -130,13 +132,11 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())),
-      ghostCallback_(std::make_unique<btGhostPairCallback>()) {
+      world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())) {
   world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
   // Only moving bodies need their bounds refreshed each step; colliders we move ourselves are
   // refreshed where we move them.
   world_->setForceUpdateAllAabbs(false);
-  world_->getPairCache()->setInternalGhostPairCallback(ghostCallback_.get());
   records_.reserve(256);
   triggers_.reserve(128);
   events_.reserve(64);
@@ -145,7 +145,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
 
 PhysicsWorld::~PhysicsWorld() {
   for (auto& r : records_)
-    if (r->inWorld && !r->sensor()) world_->removeCollisionObject(r->co.get());
+    if (r->inWorld && r->inBullet()) world_->removeCollisionObject(r->co.get());
   for (auto& b : bodies_) {
     if (!b || !b->inWorld) continue;
     if (b->action) world_->removeAction(b->action);
@@ -240,52 +240,49 @@ void PhysicsWorld::gatherSolids() const {
   ground_.clear();
   solidBodies_.clear();
   BoundsGrid& g = solidGrid_;
-  std::vector<btCollisionObject*> statics;
+  std::vector<BoundsGrid::Item> statics;
+  auto add = [&](btCollisionObject* co) {
+    const btDbvtVolume& v = leafVolume(*co);
+    statics.push_back({{v.Mins().x(), v.Mins().y(), v.Mins().z()}, {v.Maxs().x(), v.Maxs().y(), v.Maxs().z()}, co});
+  };
   for (auto& p : statics_) {
-    if (p->heights.empty()) statics.push_back(p->co.get());
+    if (p->heights.empty()) add(p->co.get());
     else ground_.push_back(p.get());
   }
   for (auto& r : records_)
-    if (r->inWorld && !r->trigger && r->body < 0) statics.push_back(r->co.get());
+    if (r->inWorld && r->inBullet()) add(r->co.get());
   for (auto& b : bodies_)
     if (b && b->inWorld) solidBodies_.push_back(b->body);
   fillGrid(g, statics);
+  ++solidsGathered_;
 }
 
-void PhysicsWorld::fillGrid(BoundsGrid& g, const std::vector<btCollisionObject*>& objects) {
+void PhysicsWorld::fillGrid(BoundsGrid& g, const std::vector<BoundsGrid::Item>& items) {
   g.items.clear();
-  if (objects.empty()) {
+  if (items.empty()) {
     g.nx = g.nz = 0;
     g.start.assign(1, 0);
     return;
   }
-  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-  for (auto* co : objects) {
-    lo.setMin(leafVolume(*co).Mins());
-    hi.setMax(leafVolume(*co).Maxs());
-  }
-  g.minX = lo.x();
-  g.minZ = lo.z();
-  g.nx = int((hi.x() - lo.x()) / BoundsGrid::kCellM) + 1;
-  g.nz = int((hi.z() - lo.z()) / BoundsGrid::kCellM) + 1;
-  auto cellsOf = [&](const btCollisionObject& co, auto&& visit) {
-    const btDbvtVolume& v = leafVolume(co);
-    g.visitCells(v.Mins().x(), v.Maxs().x(), v.Mins().z(), v.Maxs().z(), visit);
+  float lo[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT}, hi[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+  for (const auto& item : items)
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], item.lo[k]);
+      hi[k] = std::max(hi[k], item.hi[k]);
+    }
+  g.minX = lo[0];
+  g.minZ = lo[2];
+  g.nx = int((hi[0] - lo[0]) / BoundsGrid::kCellM) + 1;
+  g.nz = int((hi[2] - lo[2]) / BoundsGrid::kCellM) + 1;
+  auto cellsOf = [&](const BoundsGrid::Item& item, auto&& visit) {
+    g.visitCells(item.lo[0], item.hi[0], item.lo[2], item.hi[2], visit);
   };
   g.start.assign(size_t(g.nx) * size_t(g.nz) + 1, 0);
-  for (auto* co : objects) cellsOf(*co, [&](size_t c) { ++g.start[c + 1]; });
+  for (const auto& item : items) cellsOf(item, [&](size_t c) { ++g.start[c + 1]; });
   for (size_t c = 1; c < g.start.size(); ++c) g.start[c] += g.start[c - 1];
   g.items.resize(g.start.back());
   std::vector<uint32_t> fill(g.start.begin(), g.start.end() - 1);
-  for (auto* co : objects) {
-    const btDbvtVolume& v = leafVolume(*co);
-    BoundsGrid::Item item{{}, {}, co};
-    for (int k = 0; k < 3; ++k) {
-      item.lo[k] = v.Mins()[k];
-      item.hi[k] = v.Maxs()[k];
-    }
-    cellsOf(*co, [&](size_t c) { g.items[fill[c]++] = item; });
-  }
+  for (const auto& item : items) cellsOf(item, [&](size_t c) { g.items[fill[c]++] = item; });
 }
 
 namespace {
@@ -548,11 +545,7 @@ void PhysicsWorld::addCollider(Component& collider) {
 }
 
 void PhysicsWorld::buildCollisionObject(Record& r) {
-  if (r.trigger) {
-    r.co = std::make_unique<btGhostObject>();
-  } else {
-    r.co = std::make_unique<btCollisionObject>();
-  }
+  r.co = std::make_unique<btCollisionObject>();
   r.co->setCollisionShape(r.shape.get());
   r.co->setUserIndex(kKindRecord);
   r.co->setUserPointer(&r);
@@ -564,7 +557,7 @@ void PhysicsWorld::buildCollisionObject(Record& r) {
 void PhysicsWorld::removeCollider(Component& collider) {
   Record* r = recordOf(collider);
   if (!r || r->collider != &collider) return;
-  if (r->inWorld && !r->sensor()) world_->removeCollisionObject(r->co.get());
+  if (r->inWorld && r->inBullet()) world_->removeCollisionObject(r->co.get());
   watch_[r->order] = {&kEnded, false, false};
   r->inWorld = false;
   r->collider = nullptr;
@@ -627,18 +620,19 @@ void PhysicsWorld::syncActive(Record& r) {
     r.lastObjPos = r.object->position();
     r.lastObjRot = r.object->rotation();
     r.poseKnown = true;
-    // Colliders sleep: Bullet then leaves their bounds alone each step, yet still pairs them
-    // with the moving bodies that reach them. We refresh them where we move them: syncStatic
-    // when a static one's object moved, writeBodyPoses for those riding on a body.
-    r.co->setActivationState(ISLAND_SLEEPING);
-    if (r.trigger)
-      world_->addCollisionObject(r.co.get(), collision::kTrigger, kTriggerMask);
-    else
+    if (r.trigger) {
+      r.measure();
+    } else {
+      // Colliders sleep: Bullet then leaves their bounds alone each step, yet still pairs
+      // them with the moving bodies that reach them. We refresh them where we move them:
+      // syncStatic when a static one's object moved.
+      r.co->setActivationState(ISLAND_SLEEPING);
       world_->addCollisionObject(r.co.get(), collision::kStatic, kStaticColliderMask);
+    }
     r.inWorld = true;
     watch_[r.order].moving = !r.object->isStatic;
   } else {
-    world_->removeCollisionObject(r.co.get());
+    if (!r.trigger) world_->removeCollisionObject(r.co.get());
     r.inWorld = false;
     watch_[r.order].moving = false;
   }
@@ -653,11 +647,13 @@ void PhysicsWorld::syncStatic(Record& r) {
   r.lastObjRot = q;
   r.poseKnown = true;
   r.co->setWorldTransform(btTransform(bt(q), bt(p + q * r.centerScaled)));
-  world_->updateSingleAabb(r.co.get());
-  if (r.trigger)
+  if (r.trigger) {
+    r.measure();
     triggersStale_ = true;
-  else
+  } else {
+    world_->updateSingleAabb(r.co.get());
     solidsStale_ = true;
+  }
 }
 
 // ---- bodies ----------------------------------------------------------------------------------
@@ -759,7 +755,7 @@ void PhysicsWorld::writeSensorPose(Record& r) {
   glm::quat q;
   colliderWorld(r, p, q);
   r.co->setWorldTransform(btTransform(bt(q), bt(p)));
-  r.shape->getAabb(r.co->getWorldTransform(), r.boundsLo, r.boundsHi);
+  r.measure();
 }
 
 // ---- the step and its events -----------------------------------------------------------------
@@ -797,40 +793,75 @@ bool PhysicsWorld::overlapsNow(Record& trigger, Record& other) {
   return cb.hit;
 }
 
+namespace {
+// Whether two bounds meet, the first widened by the slack.
+bool meet(const btVector3& lo, const btVector3& hi, const float* itemLo, const float* itemHi) {
+  const float s = kBoundsSlackM;
+  return !(hi.x() + s < itemLo[0] || lo.x() - s > itemHi[0] || hi.y() + s < itemLo[1] || lo.y() - s > itemHi[1] ||
+           hi.z() + s < itemLo[2] || lo.z() - s > itemHi[2]);
+}
+}  // namespace
+
 void PhysicsWorld::pairSensors() {
-  sensorPairs_.clear();
+  // By volume, as the volumes are visited; a volume met in two cells is paired once.
+  auto tidy = [](std::vector<SensorPair>& pairs) {
+    std::sort(pairs.begin(), pairs.end(), [](const SensorPair& a, const SensorPair& b) {
+      return a.trigger->order != b.trigger->order ? a.trigger->order < b.trigger->order
+                                                  : a.sensor->order < b.sensor->order;
+    });
+    pairs.erase(std::unique(pairs.begin(), pairs.end(),
+                            [](const SensorPair& a, const SensorPair& b) {
+                              return a.trigger == b.trigger && a.sensor == b.sensor;
+                            }),
+                pairs.end());
+  };
+  if (solidsStale_) gatherSolids();
+  const bool repair = triggersStale_ || solidsPaired_ != solidsGathered_;
   if (triggersStale_) {
     triggersStale_ = false;
-    gridObjects_.clear();
+    gridItems_.clear();
     for (Record* t : triggers_)
-      if (t->inWorld) gridObjects_.push_back(t->co.get());
-    fillGrid(triggerGrid_, gridObjects_);
+      if (t->inWorld)
+        gridItems_.push_back({{t->boundsLo.x(), t->boundsLo.y(), t->boundsLo.z()},
+                              {t->boundsHi.x(), t->boundsHi.y(), t->boundsHi.z()},
+                              t->co.get()});
+    fillGrid(triggerGrid_, gridItems_);
   }
+  if (repair) {
+    // The solid colliders that stand in a volume, as Bullet's broadphase would pair them.
+    solidsPaired_ = solidsGathered_;
+    solidPairs_.clear();
+    const BoundsGrid& g = solidGrid_;
+    for (Record* t : triggers_) {
+      if (!t->inWorld) continue;
+      const btVector3 &lo = t->boundsLo, &hi = t->boundsHi;
+      g.visitCells(lo.x() - kBoundsSlackM, hi.x() + kBoundsSlackM, lo.z() - kBoundsSlackM, hi.z() + kBoundsSlackM,
+                   [&](size_t c) {
+                     for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
+                       const BoundsGrid::Item& item = g.items[k];
+                       if (item.co->getUserIndex() == kKindRecord && meet(lo, hi, item.lo, item.hi))
+                         solidPairs_.push_back({t, static_cast<Record*>(item.co->getUserPointer())});
+                     }
+                   });
+    }
+    tidy(solidPairs_);
+  }
+  sensorPairs_.assign(solidPairs_.begin(), solidPairs_.end());
   const BoundsGrid& g = triggerGrid_;
   for (Record* s : sensors_) {
     if (!s->inWorld || !s->live()) continue;
-    const btVector3 slack(kBoundsSlackM, kBoundsSlackM, kBoundsSlackM);
-    const btVector3 lo = s->boundsLo - slack, hi = s->boundsHi + slack;
-    g.visitCells(lo.x(), hi.x(), lo.z(), hi.z(), [&](size_t c) {
-      for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
-        const BoundsGrid::Item& item = g.items[k];
-        if (hi.x() < item.lo[0] || lo.x() > item.hi[0] || hi.y() < item.lo[1] || lo.y() > item.hi[1] ||
-            hi.z() < item.lo[2] || lo.z() > item.hi[2])
-          continue;
-        auto* t = static_cast<Record*>(item.co->getUserPointer());
-        if (t->inWorld) sensorPairs_.push_back({t, s});
-      }
-    });
+    const btVector3 &lo = s->boundsLo, &hi = s->boundsHi;
+    g.visitCells(lo.x() - kBoundsSlackM, hi.x() + kBoundsSlackM, lo.z() - kBoundsSlackM, hi.z() + kBoundsSlackM,
+                 [&](size_t c) {
+                   for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
+                     const BoundsGrid::Item& item = g.items[k];
+                     if (!meet(lo, hi, item.lo, item.hi)) continue;
+                     auto* t = static_cast<Record*>(item.co->getUserPointer());
+                     if (t->inWorld) sensorPairs_.push_back({t, s});
+                   }
+                 });
   }
-  // By volume, as the volumes are visited; a volume met in two cells is paired once.
-  std::sort(sensorPairs_.begin(), sensorPairs_.end(), [](const SensorPair& a, const SensorPair& b) {
-    return a.trigger->order != b.trigger->order ? a.trigger->order < b.trigger->order : a.sensor->order < b.sensor->order;
-  });
-  sensorPairs_.erase(std::unique(sensorPairs_.begin(), sensorPairs_.end(),
-                                 [](const SensorPair& a, const SensorPair& b) {
-                                   return a.trigger == b.trigger && a.sensor == b.sensor;
-                                 }),
-                     sensorPairs_.end());
+  tidy(sensorPairs_);
 }
 
 void PhysicsWorld::deliverTriggerEvents() {
@@ -847,18 +878,9 @@ void PhysicsWorld::deliverTriggerEvents() {
     scratch_.clear();
     for (; pair < sensorPairs_.size() && sensorPairs_[pair].trigger == t; ++pair) {
       Record* other = sensorPairs_[pair].sensor;
-      if (other->object != t->object && overlapsNow(*t, *other)) scratch_.push_back(other);
+      if (other->inWorld && other->live() && other->object != t->object && overlapsNow(*t, *other))
+        scratch_.push_back(other);
     }
-    auto* ghost = static_cast<btGhostObject*>(t->co.get());
-    for (int k = 0; k < ghost->getNumOverlappingObjects(); ++k) {
-      btCollisionObject* co = ghost->getOverlappingObject(k);
-      if (co->getUserIndex() != kKindRecord) continue;
-      auto* other = static_cast<Record*>(co->getUserPointer());
-      if (other == t || other->trigger || !other->inWorld || !other->live()) continue;
-      if (other->object == t->object) continue;
-      if (overlapsNow(*t, *other)) scratch_.push_back(other);
-    }
-    std::sort(scratch_.begin(), scratch_.end(), [](Record* a, Record* b) { return a->order < b->order; });
     // Merge the sorted lists: in the old only -> exit (unless it went away hidden), new only -> enter.
     auto& prev = t->overlaps;
     std::size_t a = 0, b = 0;

@@ -1,9 +1,10 @@
 #pragma once
 // The scene's Bullet world. Colliders register themselves here when they wake; trigger volumes
-// become ghost objects whose overlaps are compared step by step to produce the enter and exit
-// events; moving bodies (vehicles) are rigid bodies owned by their component, and the colliders
-// on their object or its children follow them as sensors. The terrain and props are static.
-// Hidden objects leave the broadphase while hidden and never send or receive events.
+// are paired with the colliders that reach them and their overlaps compared step by step to
+// produce the enter and exit events; moving bodies (vehicles) are rigid bodies owned by their
+// component, and the colliders on their object or its children follow them as sensors. The
+// terrain and props are static. Hidden objects leave the world while hidden and never send or
+// receive events.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -21,7 +22,6 @@ class btCollisionDispatcher;
 class btDbvtBroadphase;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
-class btGhostPairCallback;
 class btCollisionObject;
 class btCollisionShape;
 class btRigidBody;
@@ -38,7 +38,6 @@ class SceneObject;
 namespace collision {
 inline constexpr int kStatic = 1 << 0;   // terrain, props, solid colliders without a body
 inline constexpr int kBody = 1 << 1;     // rigid bodies (vehicles)
-inline constexpr int kTrigger = 1 << 2;  // trigger volumes (ghosts)
 inline constexpr int kRay = 1 << 4;      // solid queries
 }  // namespace collision
 
@@ -128,7 +127,6 @@ private:
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
-  std::unique_ptr<btGhostPairCallback> ghostCallback_;
 
   std::vector<std::unique_ptr<Record>> records_;  // creation order: trigger events follow it
   std::vector<Record*> triggers_;
@@ -160,7 +158,7 @@ private:
         for (int x = cx0; x <= cx1; ++x) visit(size_t(z) * size_t(nx) + size_t(x));
     }
   };
-  static void fillGrid(BoundsGrid& grid, const std::vector<btCollisionObject*>& objects);
+  static void fillGrid(BoundsGrid& grid, const std::vector<BoundsGrid::Item>& items);
 
   // What a solid ray can hit, gathered again after any of it enters, leaves or moves: the
   // ground, always tested; the bodies in the world; and the static solid colliders (hundreds of
@@ -169,6 +167,7 @@ private:
   mutable std::vector<btCollisionObject*> solidBodies_;
   mutable BoundsGrid solidGrid_;
   mutable bool solidsStale_ = true;
+  mutable uint64_t solidsGathered_ = 0;  // how many times they were
   // A solid ray: from, to, what it ignores and Bullet's nearest-hit callback, whose filter applies.
   struct SolidRay;
   // The nearest hit of the ray: the ground, the bodies when the filter takes them, and the
@@ -177,9 +176,11 @@ private:
   static void castOnGround(const StaticPiece& ground, SolidRay& ray);
 
   // A body's colliders (sensors) stay out of Bullet's world: moving there, each would search
-  // the broadphase trees every step for pairs that only trigger volumes care about. Instead
-  // the trigger volumes sit on a grid, rebuilt after any of them enters the world or moves,
-  // and each step pairs every sensor with the volumes in the world whose bounds its own reach.
+  // the broadphase trees every step for pairs that only trigger volumes care about. Nothing in
+  // Bullet's world needs to meet the volumes either, and each would be one more leaf on the
+  // road for every moving body to pass by, so they stay out too. Instead the trigger volumes
+  // sit on a grid, rebuilt after any of them enters the world or moves, and each step pairs
+  // every sensor with the volumes in the world whose bounds its own reach.
   std::vector<Record*> sensors_;  // creation order
   BoundsGrid triggerGrid_;
   bool triggersStale_ = true;
@@ -188,7 +189,11 @@ private:
     Record* sensor;
   };
   std::vector<SensorPair> sensorPairs_;
-  std::vector<btCollisionObject*> gridObjects_;
+  std::vector<BoundsGrid::Item> gridItems_;
+  // The solid colliders in the volumes' bounds, found again after either moved, entered or
+  // left; they hear of a volume as a body's colliders do.
+  std::vector<SensorPair> solidPairs_;
+  uint64_t solidsPaired_ = ~uint64_t(0);
   void pairSensors();
   void writeSensorPose(Record& r);
 
