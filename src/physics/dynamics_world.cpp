@@ -53,6 +53,7 @@ DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* br
   m_islandManager = new (btAlignedAlloc(sizeof(Islands), 16)) Islands(*this);
   m_ownsIslandManager = true;
   partakers_.reserve(16);
+  continuous_.reserve(16);
 }
 
 DynamicsWorld::~DynamicsWorld() = default;
@@ -114,6 +115,20 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
     if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
       body->saveKinematicState(timeStep);
   }
+}
+
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+  releasePredictiveContacts();
+  continuous_.clear();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    // All that Bullet's walk does to a body whose threshold is nil.
+    if (body->getCcdSquareMotionThreshold() == btScalar(0))
+      body->setHitFraction(btScalar(1.0));
+    else
+      continuous_.push_back(body);
+  }
+  if (!continuous_.empty()) createPredictiveContactsInternal(continuous_.data(), int(continuous_.size()), timeStep);
 }
 
 }  // namespace dr

@@ -5,6 +5,7 @@
 // kinematic state, islands twice) only to pass it by. Here those walks visit just the objects
 // that can take part (those not static, kinematic ones, anything awake), in the order of the
 // world's object array, and do to each what Bullet's own walks do: the same step to the bit.
+// Bodies that do not sweep for continuous collision are not predicted for it either.
 // What this rests on: an object added static, not kinematic and asleep stays so while it is in
 // the world, as Bullet itself keeps it (it wakes no static object); to change that, take it out
 // and add it again.
@@ -28,6 +29,9 @@ public:
 
 protected:
   void saveKinematicState(btScalar timeStep) override;
+  // Only a body with a motion threshold for continuous collision can make predictive contacts;
+  // Bullet predicts every other body's motion too, only to set it aside.
+  void createPredictiveContacts(btScalar timeStep) override;
 
 private:
   class Islands;
@@ -39,6 +43,7 @@ private:
   const std::vector<btCollisionObject*>& partakers();
 
   std::vector<btCollisionObject*> partakers_;
+  std::vector<btRigidBody*> continuous_;
 };
 
 }  // namespace dr

@@ -52,6 +52,11 @@ struct Rig {
       shape.calculateLocalInertia(2.0f, inertia);
       auto body = std::make_unique<btRigidBody>(2.0f, nullptr, &shape, inertia);
       body->setWorldTransform(btTransform(btQuaternion(btVector3(1, 0, 0), up(rng)), at));
+      // Some sweep for continuous collision, and make predictive contacts when falling fast.
+      if (bodies.size() % 4 == 1) {
+        body->setCcdMotionThreshold(0.05f);
+        body->setCcdSweptSphereRadius(0.3f);
+      }
       world->addRigidBody(body.get());
       bodies.push_back(std::move(body));
     };
