@@ -67,7 +67,9 @@ TEST(GroundShape, HandsOutTheTrianglesBulletsHeightfieldDoesForAnyBox) {
     bullet.processAllTriangles(&want, a, b);
     ours.processAllTriangles(&got, a, b);
     ASSERT_EQ(want.seen.size(), got.seen.size()) << "box " << i;
-    ASSERT_EQ(0, std::memcmp(want.seen.data(), got.seen.data(), want.seen.size() * sizeof(float))) << "box " << i;
+    ASSERT_TRUE(want.seen.empty() ||
+                std::memcmp(want.seen.data(), got.seen.data(), want.seen.size() * sizeof(float)) == 0)
+        << "box " << i;
     triangles += int(want.seen.size() / 11);
   }
   EXPECT_GT(triangles, 10000);
