@@ -1,6 +1,5 @@
 #include "app/balance.h"
 
-#include <sched.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,10 +14,10 @@
 #include <fmt/format.h>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/service_set.h"
+#include "engine/cpus.h"
 #include "engine/engine.h"
 #include "results/player_statistics.h"
 #include "scenes/scene_registry.h"
@@ -62,16 +61,6 @@ BalanceRun simulateRace(int level, int run, int vehicle, uint64_t seed) {
 }
 
 namespace {
-
-// The CPUs this process may run on (taskset, cgroups), not all the machine has.
-int allowedCpus() {
-#ifndef __EMSCRIPTEN__  // the browser's libc has no affinity to ask about
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
-#endif
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 // Medians keep one wild race from hiding what a typical one pays.
 template <typename Field>

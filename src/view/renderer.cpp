@@ -56,7 +56,7 @@ void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLu
     surfaces_.provide(*shaders_, q);
     surfacesQuality_ = quality;
   }
-  const glm::ivec2 size = glm::max(glm::ivec2(1), glm::ivec2(glm::vec2(targetSize) * q.resolutionScale + 0.5f));
+  const glm::ivec2 size = sceneSize(targetSize, q.resolutionScale);
   drawer_.beginFrame(q.handOverTriangles);
   if (&scene != lastScene_) {
     skidMarks_.forget();

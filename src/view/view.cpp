@@ -15,6 +15,7 @@
 
 #include "engine/log.h"
 #include "view/device_mapping.h"
+#include "view/first_frame_warmup.h"
 #include "view/game_icon.h"
 #include "view/prepare_launch.h"
 #include "view/render/gl_dialect.h"
@@ -143,6 +144,11 @@ bool View::open() {
   SDL_GetWindowSize(window_, &windowUnits.x, &windowUnits.y);
   SDL_GL_GetDrawableSize(window_, &drawable.x, &drawable.y);
   if (const float scale = uiFontScale(windowUnits, drawable); scale != fonts_.scale) fonts_ = buildUiFonts(scale);
+  const std::string programFolder = options_.cacheDir.empty() ? std::string() : options_.cacheDir + "/programs";
+#ifndef __EMSCRIPTEN__
+  FirstFrameWarmup warmup;
+  warmup.start(programFolder, engine_.qualityLevel(), drawable, *fonts_.atlas);
+#endif
   ImGui::CreateContext(fonts_.atlas.get());
   ImGui::GetIO().IniFilename = nullptr;
   ImGui::GetIO().LogFilename = nullptr;
@@ -153,16 +159,25 @@ bool View::open() {
   // Unscaled glyphs would look the same size on every screen; the drawer sizes them per frame.
   ui_.setFonts(fonts_.fonts);
 
-  if (!renderer_.init(options_.cacheDir.empty() ? std::string() : options_.cacheDir + "/programs", engine_.qualityLevel())) {
+  if (!renderer_.init(programFolder, engine_.qualityLevel())) {
     Log::error("view: the renderer cannot start");
+#ifndef __EMSCRIPTEN__
+    warmup.finish();
+#endif
     close();
     return false;
   }
   if (!uiPass_.init(renderer_.shaders(), *fonts_.atlas)) {
     Log::error("view: the UI cannot be drawn");
+#ifndef __EMSCRIPTEN__
+    warmup.finish();
+#endif
     close();
     return false;
   }
+#ifndef __EMSCRIPTEN__
+  warmup.finish();
+#endif
   // The glyphs are in a texture now; nothing reads the atlas's image or the font files again
   // (the fonts keep their glyph tables).
   fonts_.atlas->ClearTexData();

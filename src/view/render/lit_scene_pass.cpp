@@ -4,8 +4,7 @@
 
 namespace dr {
 
-void drawLitScene(std::vector<DrawItem>& opaque, GLuint shadowMap, const glm::mat4& lightViewProj,
-                  SurfacePassContext& c) {
+void beginLitScene(GLuint shadowMap) {
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
@@ -14,6 +13,11 @@ void drawLitScene(std::vector<DrawItem>& opaque, GLuint shadowMap, const glm::ma
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMap);
   glActiveTexture(GL_TEXTURE0);
+}
+
+void drawLitScene(std::vector<DrawItem>& opaque, GLuint shadowMap, const glm::mat4& lightViewProj,
+                  SurfacePassContext& c) {
+  beginLitScene(shadowMap);
   // Near props first and the ground last, so the software rasteriser's early depth test throws
   // away the ground hidden under them; roads go before the terrain they lie on.
   const glm::vec3 camPos = c.view.camPos;

@@ -7,6 +7,8 @@
 
 namespace dr {
 
+// The state the lit pass draws in: opaque, depth tested and written, `shadowMap` on unit 1.
+void beginLitScene(GLuint shadowMap);
 // Sorts `opaque` into drawing order and draws it into the bound target; `shadowMap` 0 draws
 // without the sun's map, which `lightViewProj` looks up otherwise.
 void drawLitScene(std::vector<DrawItem>& opaque, GLuint shadowMap, const glm::mat4& lightViewProj,

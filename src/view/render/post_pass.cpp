@@ -5,6 +5,10 @@
 
 namespace dr {
 
+glm::ivec2 sceneSize(glm::ivec2 targetSize, float resolutionScale) {
+  return glm::max(glm::ivec2(1), glm::ivec2(glm::vec2(targetSize) * resolutionScale + 0.5f));
+}
+
 bool PostPass::init(const ShaderLibrary& shaders, GlDialect dialect) {
   shaders_ = &shaders;
   dialect_ = dialect;

@@ -9,6 +9,9 @@ namespace dr {
 
 class ShaderLibrary;
 
+// The offscreen scene's size for a window's `targetSize` drawn at `resolutionScale`.
+glm::ivec2 sceneSize(glm::ivec2 targetSize, float resolutionScale);
+
 class PostPass {
 public:
   // FXAA's program is built when a level first asks for it: the lower ones never do.

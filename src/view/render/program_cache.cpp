@@ -19,7 +19,7 @@ std::string fileName(std::string_view name) { return std::string(name) + ".progr
 
 ProgramCache::ProgramCache(std::string folder, GlDialect dialect) : folder_(std::move(folder)) {
   enabled_ = folder_.enabled() && programBinariesOffered(dialect);
-  if (!enabled_) return;
+  if (!folder_.enabled()) return;
   // A driver's update changes its version string; its programs then no longer fit.
   for (GLenum what : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION}) {
     driverHash_ = contentHash(glText(what), driverHash_);
@@ -66,6 +66,14 @@ void ProgramCache::store(std::string_view name, uint64_t sourceHash, GLuint prog
   std::memcpy(bytes.data(), &format32, sizeof format32);
   bytes.resize(sizeof(uint32_t) + static_cast<size_t>(written));
   folder_.write(fileName(name), keyOf(sourceHash), bytes);
+}
+
+bool ProgramCache::marked(std::string_view name, uint64_t sourceHash) const {
+  return folder_.read(name, keyOf(sourceHash)).has_value();
+}
+
+void ProgramCache::mark(std::string_view name, uint64_t sourceHash) const {
+  folder_.write(name, keyOf(sourceHash), {});
 }
 
 }  // namespace dr

@@ -27,6 +27,11 @@ public:
   void beforeLink(GLuint program) const;
   // Keeps a linked program under `name`, replacing what was there.
   void store(std::string_view name, uint64_t sourceHash, GLuint program) const;
+  // Whether `mark` was left under `name` for these sources and this driver: that something made
+  // from them with this driver was done before. Marks are kept whether or not the driver hands
+  // programs back, and not at all with an empty folder.
+  bool marked(std::string_view name, uint64_t sourceHash) const;
+  void mark(std::string_view name, uint64_t sourceHash) const;
 
 private:
   uint64_t keyOf(uint64_t sourceHash) const;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -32,6 +34,23 @@ GLuint compile(GLenum kind, const std::string& src, std::string_view label) {
 }  // namespace
 
 std::string shaderFolder() { return assetPath("shaders"); }
+
+uint64_t ShaderLibrary::sourcesHash() const {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_, ec))
+    if (entry.is_regular_file(ec)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  uint64_t h = kContentHashStart;
+  for (const auto& path : files) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    h = contentHash(path.filename().string(), h);
+    h = contentHash(text.str(), h);
+  }
+  return h;
+}
 
 bool ShaderLibrary::compose(std::initializer_list<std::string_view> files, std::string_view defines,
                             std::string& out) const {

@@ -2,6 +2,7 @@
 // The renderer's GLSL programs, read from the game's shader folder at start: each stage is the
 // dialect's header, the program's defines, then one or more files in order. Needs a current GL
 // context.
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ public:
   // compiler says on failure.
   GLuint build(std::string_view label, std::initializer_list<std::string_view> vertexFiles,
                std::initializer_list<std::string_view> fragmentFiles, std::string_view defines = {}) const;
+  // A hash of every file in the folder: another set of shaders (an update) hashes otherwise.
+  uint64_t sourcesHash() const;
 
 private:
   bool compose(std::initializer_list<std::string_view> files, std::string_view defines, std::string& out) const;

@@ -20,6 +20,8 @@ public:
   void shutdown();
 
   void draw(const SkyMaterial& sky, const glm::mat4& viewProj, const glm::vec3& sunDir, float timeS, GLuint clouds);
+  // Builds the day's or the night's program ahead of the first draw; false when it does not build.
+  bool prepare(bool night) { return program(night) != nullptr; }
 
 private:
   struct Program {

@@ -37,6 +37,8 @@ public:
   // for a level that needs them: each costs the software rasteriser its compiling and about
   // half a megabyte kept. False when one does not build.
   bool provide(const ShaderLibrary& shaders, const QualitySettings& quality);
+  // Makes one mode's program in one form of street lighting, if not made yet.
+  bool make(const ShaderLibrary& shaders, SurfaceMode mode, PointLighting lighting);
   void shutdown();
 
   void beginFrame(const SurfaceFrame& frame) { frame_ = frame; }
@@ -52,8 +54,6 @@ private:
     GLint viewProj, lightViewProj, sunDir, sunColor, skyAmbient, groundAmbient, fogColor, fogDensity, camPos,
         nightGlow;
   };
-  bool make(const ShaderLibrary& shaders, SurfaceMode mode, PointLighting lighting);
-
   // By SurfaceMode, then by PointLighting; an id of 0 is not made yet.
   std::array<Program, 12> programs_{};
   SurfaceFrame frame_;

@@ -4,6 +4,23 @@
 
 namespace dr {
 
+GLuint uploadSurfaceTexture(const std::vector<TextureImage>& levels) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  for (std::size_t level = 0; level < levels.size(); ++level) {
+    const TextureImage& img = levels[level];
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, img.width, img.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, img.rgba.data());
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return t;
+}
+
 void TextureCache::prepare() {
   if (!pending_.empty()) return;
   for (auto name : textureNames())
@@ -15,23 +32,9 @@ void TextureCache::init() {
   const std::vector<std::string_view> names = textureNames();
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string_view name = names[i];
-    const std::vector<TextureImage> levels = pending_[i].get();
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    for (std::size_t level = 0; level < levels.size(); ++level) {
-      const TextureImage& img = levels[level];
-      glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, img.width, img.height, 0, GL_RGBA,
-                   GL_UNSIGNED_BYTE, img.rgba.data());
-    }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    textures_.emplace(std::string(name), t);
+    textures_.emplace(std::string(name), uploadSurfaceTexture(pending_[i].get()));
   }
   pending_.clear();
-  glBindTexture(GL_TEXTURE_2D, 0);
   white_ = textures_.at("white");
   buildingWindows_ = textures_.at("building_windows");
   clouds_ = textures_.at("clouds");

@@ -13,6 +13,10 @@
 
 namespace dr {
 
+// One surface texture with its mipmaps (largest first), filtered and repeating as every
+// material's is. Needs the GL context; leaves no texture bound.
+GLuint uploadSurfaceTexture(const std::vector<TextureImage>& levels);
+
 class TextureCache {
 public:
   // Starts making the images and their mipmaps, one worker each, so that they are ready by the time a GL context

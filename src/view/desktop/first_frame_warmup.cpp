@@ -1,0 +1,71 @@
+#include "view/first_frame_warmup.h"
+
+#include <algorithm>
+
+#include "engine/cpus.h"
+#include "engine/log.h"
+#include "view/render/shader_library.h"
+
+namespace dr {
+namespace {
+
+constexpr std::string_view kMark = "first-frame.rehearsed";
+
+}  // namespace
+
+void FirstFrameWarmup::start(const std::string& programFolder, int quality, glm::ivec2 drawable, ImFontAtlas& atlas) {
+  marks_ = ProgramCache(programFolder, kGlDialect);
+  sources_ = ShaderLibrary(shaderFolder(), kGlDialect).sourcesHash();
+  if (marks_.marked(kMark, sources_)) return;
+  quality_ = qualitySettings(quality);
+  drawable_ = drawable;
+  atlas_ = &atlas;
+  looks_ = firstFrameLooks(quality_);
+  SDL_Window* const mainWindow = SDL_GL_GetCurrentWindow();
+  const SDL_GLContext mainGl = SDL_GL_GetCurrentContext();
+  // Never shown: its back buffer only gives the rehearsals the window's format.
+  window_ = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!window_) {
+    Log::debug("view: no window to rehearse the first frame in: {}", SDL_GetError());
+    return;
+  }
+  const int workers = std::min(allowedCpus(), static_cast<int>(looks_.size()));
+  for (int i = 0; i < workers; ++i) {
+    // Made here, a couple of milliseconds each: a worker's own would wait for the display while
+    // the others make theirs. SDL makes it current here; the worker takes it over.
+    SDL_GLContext gl = SDL_GL_CreateContext(window_);
+    SDL_GL_MakeCurrent(mainWindow, mainGl);
+    if (!gl) {
+      Log::debug("view: no context to rehearse the first frame in: {}", SDL_GetError());
+      break;
+    }
+    contexts_.push_back(gl);
+    workers_.emplace_back([this, gl] { work(gl); });
+  }
+}
+
+void FirstFrameWarmup::work(SDL_GLContext gl) {
+  {
+    const std::lock_guard<std::mutex> lock(display_);
+    SDL_GL_MakeCurrent(window_, gl);
+  }
+  // Compiled here whatever the program cache keeps: the window's context stores them.
+  const ShaderLibrary shaders(shaderFolder(), kGlDialect);
+  for (std::size_t i = next_++; i < looks_.size(); i = next_++)
+    if (rehearse(looks_[i], shaders, quality_, drawable_, *atlas_)) ++drawn_;
+  const std::lock_guard<std::mutex> lock(display_);
+  SDL_GL_MakeCurrent(window_, nullptr);
+}
+
+void FirstFrameWarmup::finish() {
+  if (!window_) return;
+  for (std::thread& t : workers_) t.join();
+  workers_.clear();
+  for (SDL_GLContext gl : contexts_) SDL_GL_DeleteContext(gl);
+  contexts_.clear();
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (drawn_ == looks_.size()) marks_.mark(kMark, sources_);
+}
+
+}  // namespace dr

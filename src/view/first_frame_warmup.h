@@ -1,0 +1,56 @@
+#pragma once
+// Rehearses the first frame's looks (view/render/first_frame_rehearsal.h) on worker threads, each
+// with a GL context of its own current on a hidden window of the same kind as the game's, while
+// the window's context builds the renderer. Desktop only: the browser has no threads for it, and
+// a WebGL implementation compiles in a process of its own anyway.
+#include <SDL.h>
+#include <imgui.h>
+
+#include <glm/glm.hpp>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "view/quality.h"
+#include "view/render/program_cache.h"
+#include "view/render/first_frame_rehearsal.h"
+
+namespace dr {
+
+class FirstFrameWarmup {
+public:
+  FirstFrameWarmup() = default;
+  FirstFrameWarmup(const FirstFrameWarmup&) = delete;
+  FirstFrameWarmup& operator=(const FirstFrameWarmup&) = delete;
+  ~FirstFrameWarmup() { finish(); }
+
+  // Starts the rehearsals of a frame at `quality` for a `drawable`-sized window, unless a mark in
+  // `programFolder` says they were done with this driver and these shaders (the driver's shader
+  // cache then holds the looks). On the thread that made the window (SDL's rule for windows), with
+  // the window's context current; `atlas` must stay as it is until finish().
+  void start(const std::string& programFolder, int quality, glm::ivec2 drawable, ImFontAtlas& atlas);
+  // Waits for the rehearsals, lets go of their contexts and window, and leaves the mark once
+  // every look was drawn. With the window's context current.
+  void finish();
+
+private:
+  void work(SDL_GLContext gl);
+
+  ProgramCache marks_;
+  uint64_t sources_ = 0;
+  QualitySettings quality_;
+  glm::ivec2 drawable_{0};
+  ImFontAtlas* atlas_ = nullptr;
+  std::vector<FirstFrameLook> looks_;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<std::size_t> drawn_{0};
+  SDL_Window* window_ = nullptr;
+  std::vector<SDL_GLContext> contexts_;
+  std::mutex display_;  // the workers bind and let go of their contexts one at a time
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace dr

@@ -1,0 +1,32 @@
+#pragma once
+// The first frame of the menu draws a handful of looks: a program in a state (blending, depth,
+// the target's and the textures' formats). A driver that makes a look's machine code when it is
+// first drawn (llvmpipe: 20-40 ms apiece, one after another on the thread that draws) makes the
+// first frame of a first start, with its shader cache empty, several times slower than later
+// ones. Drawn once each beforehand in contexts of their own on worker threads, the looks are made
+// side by side and the driver's shader cache hands them to the window's context. A rehearsal goes
+// through the passes' own code, so its state is the frame's, and it draws nothing anyone sees.
+#include <imgui.h>
+
+#include <glm/glm.hpp>
+
+#include <vector>
+
+#include "view/quality.h"
+
+namespace dr {
+
+class ShaderLibrary;
+
+enum class FirstFrameLook { LitSurface, Sky, GroundDecal, ToWindow, UiFlat, UiAtlas };
+
+// What the menu's first frame draws at quality `q`.
+std::vector<FirstFrameLook> firstFrameLooks(const QualitySettings& q);
+
+// Draws `look` once in the current context as a frame of a `drawable`-sized window at `q` draws
+// it: offscreen, or with an empty viewport where the frame draws to the window. `atlas` is the
+// UI's (built, read only). False when a program it needs does not build (logged).
+bool rehearse(FirstFrameLook look, const ShaderLibrary& shaders, const QualitySettings& q, glm::ivec2 drawable,
+              ImFontAtlas& atlas);
+
+}  // namespace dr
