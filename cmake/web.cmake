@@ -35,10 +35,12 @@ target_link_options(dustriders PRIVATE
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${dr_runtime_funcs}"
   ${dr_pre_js_flags}
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${DR_BAKED_DIR}@/assets/baked"
   "SHELL:--preload-file ${dr_font_dir}/DejaVuSans.ttf@${dr_font_dir}/DejaVuSans.ttf"
   "SHELL:--preload-file ${dr_font_dir}/DejaVuSans-Bold.ttf@${dr_font_dir}/DejaVuSans-Bold.ttf")
 file(GLOB_RECURSE dr_asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
-set_property(TARGET dustriders APPEND PROPERTY LINK_DEPENDS ${dr_asset_files} ${dr_fonts} ${dr_pre_js})
+set_property(TARGET dustriders APPEND PROPERTY LINK_DEPENDS ${dr_asset_files} ${dr_fonts} ${dr_pre_js} ${DR_BAKED_TEXTURES})
+add_dependencies(dustriders dr_baked_textures)
 
 # The page, its manifest and the icon at the sizes a home screen asks for.
 set(dr_icon_dir "${CMAKE_BINARY_DIR}/icons/hicolor")

@@ -4,21 +4,35 @@
 //   bake OUT.cpp WORLD.json...
 // Each entry says what it was made from (the world file's text, the road's geometry); a race
 // whose data differs makes its own as before (see buildHeightfield and navMeshFor).
+// And the view's surface textures, as files the game ships beside its assets (bakedPath), which
+// a start reads instead of making (see bakedTexture):
+//   bake --textures DIR
 #include <cstdio>
 #include <fmt/format.h>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/cache_file.h"
 #include "physics/nav_mesh.h"
 #include "scenes/world/built_world.h"
 #include "scenes/world/world_terrain.h"
+#include "view/textures.h"
 
 int main(int argc, char** argv) {
   using namespace dr;
   if (argc < 3) {
-    std::fprintf(stderr, "usage: bake OUT.cpp WORLD.json...\n");
+    std::fprintf(stderr, "usage: bake OUT.cpp WORLD.json...\n       bake --textures DIR\n");
     return 2;
+  }
+  if (std::string(argv[1]) == "--textures") {
+    const CacheFolder folder(argv[2]);
+    for (std::string_view name : textureNames())
+      if (!bakeTexture(folder, name)) {
+        std::fprintf(stderr, "bake: cannot write the texture %.*s in %s\n", int(name.size()), name.data(), argv[2]);
+        return 1;
+      }
+    return 0;
   }
   struct Entry {
     uint64_t hash;

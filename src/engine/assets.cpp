@@ -50,4 +50,13 @@ const AssetLookup& assets() {
 
 std::string assetPath(std::string_view relative) { return (assets().dir / relative).string(); }
 
+std::string bakedPath(std::string_view relative) {
+  static const fs::path dir = [] {
+    if (fs::path shipped = assets().dir / "baked"; assets().found() && readableFolder(shipped)) return shipped;
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/exe", ec).parent_path() / "baked";
+  }();
+  return (dir / relative).string();
+}
+
 }  // namespace dr

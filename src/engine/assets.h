@@ -31,5 +31,9 @@ AssetLookup lookUpAssets(const std::filesystem::path& executable, const char* ov
 const AssetLookup& assets();
 // `relative` inside the asset folder ("worlds/green.json").
 std::string assetPath(std::string_view relative);
+// `relative` inside the folder of what the build makes from the game's own code (its surface
+// textures): baked/ in the asset folder, where an install or a page puts it, else baked/ beside
+// the executable (a build tree, whose asset folder is the source tree's own).
+std::string bakedPath(std::string_view relative);
 
 }  // namespace dr

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "view/meshes.h"
 
@@ -115,6 +116,24 @@ glm::vec3 texel(std::string_view name, float u, float v, int x, int y) {
   return glm::vec3(1.0f);
 }
 
+int sizeOf(std::string_view name, int size) { return name == "white" ? 4 : size; }
+
+void writeTexel(std::string_view name, int size, int x, int y, uint8_t* p) {
+  float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+  glm::vec4 c = glm::clamp(name == "building_windows" ? facadeTexel(u, v, x, y) : glm::vec4(texel(name, u, v, x, y), 1.0f),
+                           0.0f, 1.0f);
+  p[0] = static_cast<uint8_t>(c.r * 255.0f + 0.5f);
+  p[1] = static_cast<uint8_t>(c.g * 255.0f + 0.5f);
+  p[2] = static_cast<uint8_t>(c.b * 255.0f + 0.5f);
+  p[3] = static_cast<uint8_t>(c.a * 255.0f + 0.5f);
+}
+
+std::string bakedName(std::string_view name) { return std::string(name) + ".rgba"; }
+
+uint64_t bakedKey(std::string_view name, int size) {
+  return contentHash(std::to_string(size), contentHash(name));
+}
+
 }  // namespace
 
 std::vector<std::string_view> textureNames() {
@@ -124,21 +143,31 @@ std::vector<std::string_view> textureNames() {
 
 TextureImage generateTexture(std::string_view name, int size) {
   TextureImage img;
-  if (name == "white") size = 4;
+  size = sizeOf(name, size);
   img.width = img.height = size;
   img.rgba.resize(static_cast<std::size_t>(size) * size * 4);
   for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
-      glm::vec4 c = glm::clamp(name == "building_windows" ? facadeTexel(u, v, x, y) : glm::vec4(texel(name, u, v, x, y), 1.0f),
-                               0.0f, 1.0f);
-      uint8_t* p = &img.rgba[(static_cast<std::size_t>(y) * size + x) * 4];
-      p[0] = static_cast<uint8_t>(c.r * 255.0f + 0.5f);
-      p[1] = static_cast<uint8_t>(c.g * 255.0f + 0.5f);
-      p[2] = static_cast<uint8_t>(c.b * 255.0f + 0.5f);
-      p[3] = static_cast<uint8_t>(c.a * 255.0f + 0.5f);
-    }
+    for (int x = 0; x < size; ++x) writeTexel(name, size, x, y, &img.rgba[(static_cast<std::size_t>(y) * size + x) * 4]);
   return img;
+}
+
+bool bakeTexture(const CacheFolder& folder, std::string_view name, int size) {
+  return folder.write(bakedName(name), bakedKey(name, sizeOf(name, size)), generateTexture(name, size).rgba);
+}
+
+std::optional<TextureImage> bakedTexture(const CacheFolder& folder, std::string_view name, int size) {
+  size = sizeOf(name, size);
+  std::optional<std::vector<uint8_t>> bytes = folder.read(bakedName(name), bakedKey(name, size));
+  if (!bytes || bytes->size() != static_cast<std::size_t>(size) * size * 4) return std::nullopt;
+  // A bake of another version of the game is told by its texels: a few across the image must be
+  // the ones this generator makes.
+  for (int i = 0; i < 16; ++i) {
+    const int x = (i * 37 + 5) % size, y = (i * 61 + 11) % size;
+    uint8_t want[4];
+    writeTexel(name, size, x, y, want);
+    if (!std::equal(want, want + 4, bytes->data() + (static_cast<std::size_t>(y) * size + x) * 4)) return std::nullopt;
+  }
+  return TextureImage{size, size, std::move(*bytes)};
 }
 
 std::vector<TextureImage> mipChain(TextureImage base) {

@@ -2,8 +2,11 @@
 // Procedural surface textures, generated once at start from value noise: the materials of the
 // terrain and roads get a real surface instead of flat colours. Pure CPU; the renderer uploads.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "engine/cache_file.h"
 
 namespace dr {
 
@@ -20,6 +23,11 @@ struct TextureImage {
 // a glow.
 std::vector<std::string_view> textureNames();
 TextureImage generateTexture(std::string_view name, int size = 256);
+// The build makes the images once (tools/bake.cpp) into a folder the game ships; a start reads
+// them instead of making them. What was made by another version of the generator, or is missing
+// or damaged, reads as nothing: the caller then generates it.
+bool bakeTexture(const CacheFolder& folder, std::string_view name, int size = 256);
+std::optional<TextureImage> bakedTexture(const CacheFolder& folder, std::string_view name, int size = 256);
 // The image and each level below it down to 1 x 1, each texel the rounded mean of the (up to)
 // four above it: the mipmaps made on the CPU, where a worker thread can make them, rather than
 // by the GL driver on the thread that holds the context.

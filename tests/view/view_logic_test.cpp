@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string_view>
 
@@ -15,6 +18,7 @@
 #include "view/sound_bank.h"
 #include "view/textures.h"
 #include "engine/ui_layout.h"
+#include "support/scratch_dir_fixture.h"
 
 namespace dr {
 namespace {
@@ -255,6 +259,44 @@ TEST(ProceduralTextures, MaterialsPickTheirSurface) {
   EXPECT_EQ(textureForMaterial("green_grass_dark"), "terrain_grass");
   EXPECT_EQ(textureForMaterial("track_mud"), "road_mud");
   EXPECT_EQ(textureForMaterial("quad_red"), "white");
+}
+
+using BakedTextures = test::ScratchDirTest;
+
+// What the build bakes reads back as the generator makes it; a bake that is missing, of another
+// size or of another version of the generator (texels that differ, in a file that is otherwise
+// sound) reads as nothing, so that the start makes the texture itself.
+TEST_F(BakedTextures, ReadBackAsGeneratedOrNotAtAll) {
+  const CacheFolder folder(dir.string());
+  for (std::string_view name : textureNames()) {
+    SCOPED_TRACE(std::string(name));
+    ASSERT_TRUE(bakeTexture(folder, name, 16));
+    const std::optional<TextureImage> baked = bakedTexture(folder, name, 16);
+    ASSERT_TRUE(baked.has_value());
+    const TextureImage made = generateTexture(name, 16);
+    EXPECT_EQ(baked->width, made.width);
+    EXPECT_EQ(baked->height, made.height);
+    EXPECT_EQ(baked->rgba, made.rgba);
+  }
+  EXPECT_FALSE(bakedTexture(CacheFolder((dir / "none").string()), "road_mud", 16).has_value());
+  EXPECT_FALSE(bakedTexture(folder, "road_mud", 32).has_value());
+
+  // Every texel darkened, the file's own checks kept whole: what an older generator might have made.
+  const std::filesystem::path file = folder.pathOf("road_mud.rgba");
+  std::vector<uint8_t> bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  constexpr std::size_t kHeader = 32, kBytesHashAt = 24;
+  ASSERT_GT(bytes.size(), kHeader);
+  for (std::size_t i = kHeader; i < bytes.size(); i += 4) bytes[i] = static_cast<uint8_t>(bytes[i] / 2);
+  const uint64_t hash = contentHash(std::span(bytes.data() + kHeader, bytes.size() - kHeader));
+  std::memcpy(bytes.data() + kBytesHashAt, &hash, sizeof hash);
+  std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                static_cast<std::streamsize>(bytes.size()));
+  EXPECT_FALSE(bakedTexture(folder, "road_mud", 16).has_value());
+  EXPECT_TRUE(bakedTexture(folder, "road_dirt", 16).has_value());
 }
 
 TEST(Quality, LevelsChangeRealThings) {

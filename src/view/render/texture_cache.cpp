@@ -1,5 +1,6 @@
 #include "view/render/texture_cache.h"
 
+#include "engine/assets.h"
 #include "view/prepare_launch.h"
 
 namespace dr {
@@ -24,7 +25,10 @@ GLuint uploadSurfaceTexture(const std::vector<TextureImage>& levels) {
 void TextureCache::prepare() {
   if (!pending_.empty()) return;
   for (auto name : textureNames())
-    pending_.push_back(prepareInBackground([name] { return mipChain(generateTexture(name)); }));
+    pending_.push_back(prepareInBackground([name] {
+      std::optional<TextureImage> baked = bakedTexture(CacheFolder(bakedPath("textures")), name);
+      return mipChain(baked ? std::move(*baked) : generateTexture(name));
+    }));
 }
 
 void TextureCache::init() {
