@@ -29,7 +29,7 @@ public:
 
   // Starts the rehearsals of a frame at `quality` for a `drawable`-sized window, unless a mark in
   // `programFolder` says they were done with this driver and these shaders (the driver's shader
-  // cache then holds the looks). On the thread that made the window (SDL's rule for windows), with
+  // cache then holds the looks) or the process may use one CPU only. On the thread that made the window (SDL's rule for windows), with
   // the window's context current; `atlas` must stay as it is until finish().
   void start(const std::string& programFolder, int quality, glm::ivec2 drawable, ImFontAtlas& atlas);
   // Waits for the rehearsals, lets go of their contexts and window, and leaves the mark once

@@ -16,7 +16,9 @@ constexpr std::string_view kMark = "first-frame.rehearsed";
 void FirstFrameWarmup::start(const std::string& programFolder, int quality, glm::ivec2 drawable, ImFontAtlas& atlas) {
   marks_ = ProgramCache(programFolder, kGlDialect);
   sources_ = ShaderLibrary(shaderFolder(), kGlDialect).sourcesHash();
-  if (marks_.marked(kMark, sources_)) return;
+  // On one CPU the rehearsals would only take turns with the window's context.
+  const int cpus = allowedCpus();
+  if (cpus < 2 || marks_.marked(kMark, sources_)) return;
   quality_ = qualitySettings(quality);
   drawable_ = drawable;
   atlas_ = &atlas;
@@ -29,7 +31,7 @@ void FirstFrameWarmup::start(const std::string& programFolder, int quality, glm:
     Log::debug("view: no window to rehearse the first frame in: {}", SDL_GetError());
     return;
   }
-  const int workers = std::min(allowedCpus(), static_cast<int>(looks_.size()));
+  const int workers = std::min(cpus, static_cast<int>(looks_.size()));
   for (int i = 0; i < workers; ++i) {
     // Made here, a couple of milliseconds each: a worker's own would wait for the display while
     // the others make theirs. SDL makes it current here; the worker takes it over.
