@@ -30,7 +30,7 @@ public:
   // Starts the rehearsals of a frame at `quality` for a `drawable`-sized window, unless a mark in
   // `programFolder` says they were done with this driver and these shaders (the driver's shader
   // cache then holds the looks) or the process may use one CPU only. On the thread that made the window (SDL's rule for windows), with
-  // the window's context current; `atlas` must stay as it is until finish().
+  // the window's context current; `atlas` must keep its pixels until finish().
   void start(const std::string& programFolder, int quality, glm::ivec2 drawable, ImFontAtlas& atlas);
   // Waits for the rehearsals, lets go of their contexts and window, and leaves the mark once
   // every look was drawn. With the window's context current.
@@ -43,13 +43,15 @@ private:
   uint64_t sources_ = 0;
   QualitySettings quality_;
   glm::ivec2 drawable_{0};
-  ImFontAtlas* atlas_ = nullptr;
+  UiAtlasImage atlas_;
   std::vector<FirstFrameLook> looks_;
   std::atomic<std::size_t> next_{0};
   std::atomic<std::size_t> drawn_{0};
   SDL_Window* window_ = nullptr;
   std::vector<SDL_GLContext> contexts_;
-  std::mutex display_;  // the workers bind and let go of their contexts one at a time
+  // Contexts are made, bound and let go of one at a time: SDL swaps the display's error handler,
+  // which is the process's, around each.
+  std::mutex display_;
   std::vector<std::thread> workers_;
 };
 

@@ -21,7 +21,7 @@ void FirstFrameWarmup::start(const std::string& programFolder, int quality, glm:
   if (cpus < 2 || marks_.marked(kMark, sources_)) return;
   quality_ = qualitySettings(quality);
   drawable_ = drawable;
-  atlas_ = &atlas;
+  atlas_ = uiAtlasImage(atlas);
   looks_ = firstFrameLooks(quality_);
   SDL_Window* const mainWindow = SDL_GL_GetCurrentWindow();
   const SDL_GLContext mainGl = SDL_GL_GetCurrentContext();
@@ -35,8 +35,12 @@ void FirstFrameWarmup::start(const std::string& programFolder, int quality, glm:
   for (int i = 0; i < workers; ++i) {
     // Made here, a couple of milliseconds each: a worker's own would wait for the display while
     // the others make theirs. SDL makes it current here; the worker takes it over.
-    SDL_GLContext gl = SDL_GL_CreateContext(window_);
-    SDL_GL_MakeCurrent(mainWindow, mainGl);
+    SDL_GLContext gl = nullptr;
+    {
+      const std::lock_guard<std::mutex> lock(display_);
+      gl = SDL_GL_CreateContext(window_);
+      SDL_GL_MakeCurrent(mainWindow, mainGl);
+    }
     if (!gl) {
       Log::debug("view: no context to rehearse the first frame in: {}", SDL_GetError());
       break;
@@ -54,7 +58,7 @@ void FirstFrameWarmup::work(SDL_GLContext gl) {
   // Compiled here whatever the program cache keeps: the window's context stores them.
   const ShaderLibrary shaders(shaderFolder(), kGlDialect);
   for (std::size_t i = next_++; i < looks_.size(); i = next_++)
-    if (rehearse(looks_[i], shaders, quality_, drawable_, *atlas_)) ++drawn_;
+    if (rehearse(looks_[i], shaders, quality_, drawable_, atlas_)) ++drawn_;
   const std::lock_guard<std::mutex> lock(display_);
   SDL_GL_MakeCurrent(window_, nullptr);
 }

@@ -88,18 +88,17 @@ bool rehearseScene(FirstFrameLook look, const ShaderLibrary& shaders, const Qual
 }
 
 // The UI over the window: one triangle of flat colour or of glyphs, with an empty viewport.
-bool rehearseUi(bool glyphs, const ShaderLibrary& shaders, glm::ivec2 drawable, ImFontAtlas& atlas) {
+bool rehearseUi(bool glyphs, const ShaderLibrary& shaders, glm::ivec2 drawable, const UiAtlasImage& atlas) {
   UiPass ui;
   if (!ui.init(shaders, atlas)) {
     ui.shutdown();
     return false;
   }
-  const ImVec2 uv = glyphs ? ImVec2(0.0f, 0.0f) : atlas.TexUvWhitePixel;
+  const ImVec2 uv = glyphs ? ImVec2(0.0f, 0.0f) : atlas.white;
   ImDrawVert vertices[3] = {{ImVec2(0, 0), uv, 0xffffffffu}, {ImVec2(8, 0), uv, 0xffffffffu}, {ImVec2(0, 8), uv, 0xffffffffu}};
   ImDrawIdx indices[3] = {0, 1, 2};
   ImDrawCmd command;
   command.ClipRect = ImVec4(0.0f, 0.0f, static_cast<float>(drawable.x), static_cast<float>(drawable.y));
-  command.TextureId = atlas.TexID;
   command.ElemCount = 3;
   // The list borrows these arrays: ImGui's allocator counts into the context the main thread is
   // making meanwhile.
@@ -137,7 +136,7 @@ std::vector<FirstFrameLook> firstFrameLooks(const QualitySettings& q) {
 }
 
 bool rehearse(FirstFrameLook look, const ShaderLibrary& shaders, const QualitySettings& q, glm::ivec2 drawable,
-              ImFontAtlas& atlas) {
+              const UiAtlasImage& atlas) {
   if (look == FirstFrameLook::UiFlat || look == FirstFrameLook::UiAtlas)
     return rehearseUi(look == FirstFrameLook::UiAtlas, shaders, drawable, atlas);
   return rehearseScene(look, shaders, q, drawable);

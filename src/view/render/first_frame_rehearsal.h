@@ -6,13 +6,12 @@
 // ones. Drawn once each beforehand in contexts of their own on worker threads, the looks are made
 // side by side and the driver's shader cache hands them to the window's context. A rehearsal goes
 // through the passes' own code, so its state is the frame's, and it draws nothing anyone sees.
-#include <imgui.h>
-
 #include <glm/glm.hpp>
 
 #include <vector>
 
 #include "view/quality.h"
+#include "view/render/ui_pass.h"
 
 namespace dr {
 
@@ -25,8 +24,8 @@ std::vector<FirstFrameLook> firstFrameLooks(const QualitySettings& q);
 
 // Draws `look` once in the current context as a frame of a `drawable`-sized window at `q` draws
 // it: offscreen, or with an empty viewport where the frame draws to the window. `atlas` is the
-// UI's (built, read only). False when a program it needs does not build (logged).
+// UI's glyphs. False when a program it needs does not build (logged).
 bool rehearse(FirstFrameLook look, const ShaderLibrary& shaders, const QualitySettings& q, glm::ivec2 drawable,
-              ImFontAtlas& atlas);
+              const UiAtlasImage& atlas);
 
 }  // namespace dr

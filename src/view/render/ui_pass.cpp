@@ -13,7 +13,22 @@ constexpr GLenum kIndexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UN
 
 }  // namespace
 
+UiAtlasImage uiAtlasImage(ImFontAtlas& atlas) {
+  UiAtlasImage image;
+  unsigned char* pixels = nullptr;
+  atlas.GetTexDataAsAlpha8(&pixels, &image.width, &image.height);
+  image.alpha = pixels;
+  image.white = atlas.TexUvWhitePixel;
+  return image;
+}
+
 bool UiPass::init(const ShaderLibrary& shaders, ImFontAtlas& atlas) {
+  if (!init(shaders, uiAtlasImage(atlas))) return false;
+  atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(atlas_)));
+  return true;
+}
+
+bool UiPass::init(const ShaderLibrary& shaders, const UiAtlasImage& atlas) {
   auto build = [&](std::string_view label, std::string_view defines) {
     Program p;
     p.id = shaders.build(label, {"ui.vert"}, {"ui.frag"}, defines);
@@ -28,9 +43,6 @@ bool UiPass::init(const ShaderLibrary& shaders, ImFontAtlas& atlas) {
   glUseProgram(0);
 
   // The atlas is white with the coverage in alpha: the coverage alone is enough.
-  unsigned char* pixels = nullptr;
-  int w = 0, h = 0;
-  atlas.GetTexDataAsAlpha8(&pixels, &w, &h);
   glGenTextures(1, &atlas_);
   glBindTexture(GL_TEXTURE_2D, atlas_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -38,11 +50,10 @@ bool UiPass::init(const ShaderLibrary& shaders, ImFontAtlas& atlas) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.alpha);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glBindTexture(GL_TEXTURE_2D, 0);
-  atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(atlas_)));
-  white_ = atlas.TexUvWhitePixel;
+  white_ = atlas.white;
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);

@@ -15,11 +15,23 @@ namespace dr {
 
 class ShaderLibrary;
 
+// A built font atlas's glyph coverage, one byte a texel, and where its white texel is: what the
+// pass draws from, without the atlas itself.
+struct UiAtlasImage {
+  const unsigned char* alpha = nullptr;
+  int width = 0, height = 0;
+  ImVec2 white{0.0f, 0.0f};
+};
+// Needs the atlas's pixels (before ImFontAtlas::ClearTexData); builds them if the atlas is not built.
+UiAtlasImage uiAtlasImage(ImFontAtlas& atlas);
+
 class UiPass {
 public:
   // Builds the programs and uploads the atlas's glyphs, which the atlas then names as its
   // texture. Needs the atlas's pixels (before ImFontAtlas::ClearTexData).
   bool init(const ShaderLibrary& shaders, ImFontAtlas& atlas);
+  // The same from the atlas's image alone, which it leaves as it is.
+  bool init(const ShaderLibrary& shaders, const UiAtlasImage& atlas);
   void shutdown();
 
   // Draws `data` over the bound framebuffer, `framebuffer` pixels big; leaves blending and the
