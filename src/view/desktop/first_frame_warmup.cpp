@@ -31,7 +31,8 @@ void FirstFrameWarmup::start(const std::string& programFolder, int quality, glm:
     Log::debug("view: no window to rehearse the first frame in: {}", SDL_GetError());
     return;
   }
-  const int workers = std::min(cpus, static_cast<int>(looks_.size()));
+  // One more than the CPUs: the window's thread waits for the rehearsals once its renderer is up.
+  const int workers = std::min(cpus + 1, static_cast<int>(looks_.size()));
   for (int i = 0; i < workers; ++i) {
     // Made here, a couple of milliseconds each: a worker's own would wait for the display while
     // the others make theirs. SDL makes it current here; the worker takes it over.
