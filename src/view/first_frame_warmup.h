@@ -35,6 +35,9 @@ public:
   // Waits for the rehearsals, lets go of their contexts and window, and leaves the mark once
   // every look was drawn. With the window's context current.
   void finish();
+  // What the driver's compilers took on the rehearsals' threads stays with those threads' heaps,
+  // which the game keeps from shrinking (View::open): handed back here, once the first frame is up.
+  void handBackMemory();
 
 private:
   void work(SDL_GLContext gl);
@@ -47,6 +50,7 @@ private:
   std::vector<FirstFrameLook> looks_;
   std::atomic<std::size_t> next_{0};
   std::atomic<std::size_t> drawn_{0};
+  bool rehearsed_ = false;  // and not yet handed back
   SDL_Window* window_ = nullptr;
   std::vector<SDL_GLContext> contexts_;
   // Contexts are made, bound and let go of one at a time: SDL swaps the display's error handler,

@@ -15,7 +15,6 @@
 
 #include "engine/log.h"
 #include "view/device_mapping.h"
-#include "view/first_frame_warmup.h"
 #include "view/game_icon.h"
 #include "view/prepare_launch.h"
 #include "view/render/gl_dialect.h"
@@ -146,8 +145,7 @@ bool View::open() {
   if (const float scale = uiFontScale(windowUnits, drawable); scale != fonts_.scale) fonts_ = buildUiFonts(scale);
   const std::string programFolder = options_.cacheDir.empty() ? std::string() : options_.cacheDir + "/programs";
 #ifndef __EMSCRIPTEN__
-  FirstFrameWarmup warmup;
-  warmup.start(programFolder, engine_.qualityLevel(), drawable, *fonts_.atlas);
+  warmup_.start(programFolder, engine_.qualityLevel(), drawable, *fonts_.atlas);
 #endif
   ImGui::CreateContext(fonts_.atlas.get());
   ImGui::GetIO().IniFilename = nullptr;
@@ -162,7 +160,7 @@ bool View::open() {
   if (!renderer_.init(programFolder, engine_.qualityLevel())) {
     Log::error("view: the renderer cannot start");
 #ifndef __EMSCRIPTEN__
-    warmup.finish();
+    warmup_.finish();
 #endif
     close();
     return false;
@@ -170,13 +168,13 @@ bool View::open() {
   if (!uiPass_.init(renderer_.shaders(), *fonts_.atlas)) {
     Log::error("view: the UI cannot be drawn");
 #ifndef __EMSCRIPTEN__
-    warmup.finish();
+    warmup_.finish();
 #endif
     close();
     return false;
   }
 #ifndef __EMSCRIPTEN__
-  warmup.finish();
+  warmup_.finish();
 #endif
   // The glyphs are in a texture now; nothing reads the atlas's image or the font files again
   // (the fonts keep their glyph tables).
@@ -440,6 +438,7 @@ void View::present(Scene& scene) {
     // Drawing the icon and opening the audio device wait until the first frame is up.
 #ifndef __EMSCRIPTEN__  // a page has no window icon: its tab shows the page's own
     setWindowIcon(window_, renderer_, engine_);
+    warmup_.handBackMemory();
 #endif
     if (options_.audio) audio_.open();
   }

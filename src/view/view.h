@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/frame_stats.h"
 #include "view/audio_device.h"
+#include "view/first_frame_warmup.h"
 #include "view/render/ui_pass.h"
 #include "view/renderer.h"
 #include "view/ui_drawer.h"
@@ -84,6 +85,9 @@ private:
   bool imgui_ = false;
   SceneRenderer renderer_;
   UiPass uiPass_;
+#ifndef __EMSCRIPTEN__
+  FirstFrameWarmup warmup_;
+#endif
   UiDrawer ui_;
   UiFonts fonts_;
   AudioDevice audio_;

@@ -1,5 +1,7 @@
 #include "view/first_frame_warmup.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "engine/cpus.h"
@@ -19,6 +21,8 @@ void FirstFrameWarmup::start(const std::string& programFolder, int quality, glm:
   // On one CPU the rehearsals would only take turns with the window's context.
   const int cpus = allowedCpus();
   if (cpus < 2 || marks_.marked(kMark, sources_)) return;
+  next_ = 0;
+  drawn_ = 0;
   quality_ = qualitySettings(quality);
   drawable_ = drawable;
   atlas_ = uiAtlasImage(atlas);
@@ -72,7 +76,14 @@ void FirstFrameWarmup::finish() {
   contexts_.clear();
   SDL_DestroyWindow(window_);
   window_ = nullptr;
+  rehearsed_ = true;
   if (drawn_ == looks_.size()) marks_.mark(kMark, sources_);
+}
+
+void FirstFrameWarmup::handBackMemory() {
+  if (!rehearsed_) return;
+  rehearsed_ = false;
+  malloc_trim(0);
 }
 
 }  // namespace dr

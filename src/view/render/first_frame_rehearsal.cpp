@@ -24,6 +24,14 @@ ViewMesh rehearsalTriangle() {
   return m;
 }
 
+// A few texels in place of the frame's offscreen target, of megabytes: a look depends on the
+// target's format, and where the copy to the window reads it, on whether each side is a power
+// of two, not on its size.
+glm::ivec2 rehearsalTarget(glm::ivec2 scene) {
+  auto side = [](int n) { return (n & (n - 1)) == 0 ? 4 : 3; };
+  return {side(scene.x), side(scene.y)};
+}
+
 // What a scene look is drawn with, made in the rehearsal's context and let go with it.
 struct ScenePasses {
   SurfacePrograms programs;
@@ -56,7 +64,7 @@ bool rehearseScene(FirstFrameLook look, const ShaderLibrary& shaders, const Qual
   passes.programs.beginFrame(SurfaceFrame{});
   SurfacePassContext surfaces{passes.programs, lights, drawer, {&frustum, glm::vec3(0.0f, 0.0f, 1.0f), q.drawDistanceM}};
 
-  passes.post.beginScene(sceneSize(drawable, q.resolutionScale));
+  passes.post.beginScene(rehearsalTarget(sceneSize(drawable, q.resolutionScale)));
   beginLitScene(0);
   switch (look) {
     case FirstFrameLook::LitSurface: {
