@@ -1,13 +1,14 @@
-// The windowed game's start as a player meets it: its compiled programs go to the cache folder
-// XDG_CACHE_HOME names, a later start on spoilt files runs as the first did and mends them, and
-// a cache folder that cannot be made costs nothing but the cache. --bench says when the first
-// frame was shown, on the clock a launcher reads.
+// The windowed game's start as a player meets it: its compiled programs and the mark of the first
+// frame's rehearsal go to the cache folder XDG_CACHE_HOME names, a later start on spoilt files
+// runs as the first did and mends them, and a cache folder that cannot be made costs nothing but
+// the cache. --bench says when the first frame was shown, on the clock a launcher reads.
 #include <gtest/gtest.h>
 
 #include <time.h>
 
 #include <cstdlib>
 
+#include "engine/cpus.h"
 #include "flows/fault_process.h"
 
 namespace dr {
@@ -45,6 +46,11 @@ TEST(StartCache, ProgramsAreKeptMendedAndDoneWithoutWhereTheFolderCannotBeMade) 
   };
 
   start(cache);
+  // The first frame's looks were rehearsed while the window opened (with a CPU to spare), and
+  // the mark says so: the next start with this driver and these shaders does not again.
+  if (allowedCpus() > 1) {
+    EXPECT_TRUE(fs::is_regular_file(programs / "first-frame.rehearsed"));
+  }
   std::vector<fs::path> kept;
   for (const auto& e : fs::directory_iterator(programs)) kept.push_back(e.path());
   // Where the driver hands programs back (Mesa does); elsewhere there is nothing to spoil.
