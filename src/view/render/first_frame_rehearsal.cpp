@@ -137,9 +137,11 @@ bool rehearseUi(bool glyphs, const ShaderLibrary& shaders, glm::ivec2 drawable, 
 }  // namespace
 
 std::vector<FirstFrameLook> firstFrameLooks(const QualitySettings& q) {
+  // The costliest first: the later ones start as their contexts are made, one after another.
   std::vector<FirstFrameLook> looks{FirstFrameLook::LitSurface, FirstFrameLook::UiAtlas, FirstFrameLook::ToWindow,
-                                    FirstFrameLook::Sky, FirstFrameLook::UiFlat};
+                                    FirstFrameLook::Sky};
   if (q.shadows != ShadowKind::None) looks.push_back(FirstFrameLook::GroundDecal);
+  looks.push_back(FirstFrameLook::UiFlat);
   return looks;
 }
 

@@ -19,7 +19,7 @@ class ShaderLibrary;
 
 enum class FirstFrameLook { LitSurface, Sky, GroundDecal, ToWindow, UiFlat, UiAtlas };
 
-// What the menu's first frame draws at quality `q`.
+// What the menu's first frame draws at quality `q`, the costliest to make first.
 std::vector<FirstFrameLook> firstFrameLooks(const QualitySettings& q);
 
 // Draws `look` once in the current context as a frame of a `drawable`-sized window at `q` draws
