@@ -21,8 +21,6 @@ bool SceneRenderer::init(const std::string& cacheFolder, int quality) {
   if (!surfaces_.provide(*shaders_, qualitySettings(quality)) || !post_.init(*shaders_, dialect_)) return false;
   sky_.init(*shaders_);
   shadow_.init(*shaders_, dialect_);
-  // MeshData has no emissive attribute: it reads this constant.
-  glVertexAttrib1f(4, 0.0f);
   meshes_.init();
   textures_.init();
   skidMarks_.init();

@@ -115,6 +115,20 @@ TEST(ProceduralMeshes, EveryNameBuildsSaneGeometry) {
   EXPECT_FALSE(buildProceduralMesh("no_such_mesh").has_value());
 }
 
+TEST(ProceduralMeshes, ColourAndGlowFitTheGpuCopy) {
+  // The GPU copy holds them as fractions of one: anything outside would be clipped unseen.
+  std::vector<std::pair<std::string, ViewMesh>> meshes{{"flame", buildFlameMesh()}, {"blob", buildBlobMesh()},
+                                                       {"building", buildBuildingMesh(3, 2, 5)}};
+  for (auto name : proceduralMeshNames()) meshes.emplace_back(name, *buildProceduralMesh(name));
+  for (const auto& [name, m] : meshes) {
+    SCOPED_TRACE(name);
+    for (const auto& v : m.vertices) {
+      for (int c = 0; c < 4; ++c) ASSERT_TRUE(v.color[c] >= 0.0f && v.color[c] <= 1.0f) << v.color[c];
+      ASSERT_TRUE(v.emissive >= 0.0f && v.emissive <= 1.0f) << v.emissive;
+    }
+  }
+}
+
 struct SizeCase {
   const char* name;
   glm::vec3 minExtent, maxExtent;

@@ -1,29 +1,42 @@
 #include "view/render/gpu_mesh.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace dr {
 namespace {
 
-void vertexLayout(GLsizei stride, std::size_t pos, std::size_t normal, std::size_t uv, std::size_t color,
-                  std::ptrdiff_t emissive) {
-  auto off = [](std::size_t o) { return reinterpret_cast<const void*>(o); };
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, off(pos));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, off(normal));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, off(uv));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, off(color));
-  if (emissive >= 0) {
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, off(static_cast<std::size_t>(emissive)));
-  } else {
-    // MeshData has no emissive attribute: it reads the constant the renderer sets at start.
-    glDisableVertexAttribArray(4);
-  }
+// What the GPU keeps of a mesh's vertex: position and texture coordinates as they are (the
+// ground's run to hundreds of repeats), normal, colour and glow in normalised integers that the
+// vertex fetch turns back into the floats the shaders read. A software GL keeps buffers in the
+// process's own memory, where this is 28 bytes a vertex against the meshes' 48 and 52.
+struct GpuVertex {
+  glm::vec3 position;
+  std::array<int8_t, 3> normal;
+  uint8_t emissive;
+  glm::vec2 uv;
+  std::array<uint8_t, 4> color;
+};
+static_assert(sizeof(GpuVertex) == 28);
+
+int8_t snorm8(float v) { return static_cast<int8_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f)); }
+uint8_t unorm8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+float emissiveOf(const ViewVertex& v) { return v.emissive; }
+float emissiveOf(const MeshData::Vertex&) { return 0.0f; }
+
+template <class Vertex> GpuVertex pack(const Vertex& v) {
+  return {v.position,
+          {snorm8(v.normal.x), snorm8(v.normal.y), snorm8(v.normal.z)},
+          unorm8(emissiveOf(v)),
+          v.uv,
+          {unorm8(v.color.r), unorm8(v.color.g), unorm8(v.color.b), unorm8(v.color.a)}};
 }
+
+auto offset(std::size_t o) { return reinterpret_cast<const void*>(o); }
 
 template <class Vertex>
 void fillBuffers(GpuMesh& g, const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices) {
@@ -32,26 +45,56 @@ void fillBuffers(GpuMesh& g, const std::vector<Vertex>& vertices, const std::vec
   glGenBuffers(1, &g.ibo);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), nullptr, GL_STATIC_DRAW);
+  // Packed a slice at a time: a course's ground and prop batches run to a hundred thousand
+  // vertices and more, and a packed copy of them all would only be thrown away.
+  constexpr std::size_t kSlice = 4096;
+  std::vector<GpuVertex> slice(std::min(vertices.size(), kSlice));
+  for (std::size_t first = 0; first < vertices.size(); first += kSlice) {
+    const std::size_t n = std::min(kSlice, vertices.size() - first);
+    std::transform(vertices.begin() + static_cast<std::ptrdiff_t>(first),
+                   vertices.begin() + static_cast<std::ptrdiff_t>(first + n), slice.begin(), pack<Vertex>);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(GpuVertex)),
+                    static_cast<GLsizeiptr>(n * sizeof(GpuVertex)), slice.data());
+  }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                GL_STATIC_DRAW);
   g.indexCount = static_cast<GLsizei>(indices.size());
+
+  constexpr auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(GpuVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_BYTE, GL_TRUE, stride, offset(offsetof(GpuVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(GpuVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(offsetof(GpuVertex, color)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(offsetof(GpuVertex, emissive)));
+  glBindVertexArray(0);
 }
 
 }  // namespace
 
 void viewVertexLayout() {
-  vertexLayout(sizeof(ViewVertex), offsetof(ViewVertex, position), offsetof(ViewVertex, normal),
-               offsetof(ViewVertex, uv), offsetof(ViewVertex, color), offsetof(ViewVertex, emissive));
+  constexpr auto stride = static_cast<GLsizei>(sizeof(ViewVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ViewVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ViewVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ViewVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ViewVertex, color)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ViewVertex, emissive)));
 }
 
 GpuMesh uploadMesh(const ViewMesh& m) {
   GpuMesh g;
   fillBuffers(g, m.vertices, m.indices);
-  viewVertexLayout();
-  glBindVertexArray(0);
   g.boundsMin = m.boundsMin;
   g.boundsMax = m.boundsMax;
   g.glow = m.glow;
@@ -64,9 +107,6 @@ GpuMesh uploadMesh(const std::shared_ptr<const MeshData>& source) {
   std::vector<uint32_t> tiled;
   if (!d.chunks.empty()) g.chunks = tileTriangles(d.vertices, d.indices, kGroundTileM, tiled);
   fillBuffers(g, d.vertices, d.chunks.empty() ? d.indices : tiled);
-  vertexLayout(sizeof(MeshData::Vertex), offsetof(MeshData::Vertex, position), offsetof(MeshData::Vertex, normal),
-               offsetof(MeshData::Vertex, uv), offsetof(MeshData::Vertex, color), -1);
-  glBindVertexArray(0);
   g.boundsMin = d.boundsMin;
   g.boundsMax = d.boundsMax;
   if (g.boundsMin == g.boundsMax && !d.vertices.empty()) {
