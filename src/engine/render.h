@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/component.h"
@@ -33,8 +34,7 @@ public:
   bool castShadows = true;
 };
 
-// A triangle mesh made by a scene builder (terrain, road ribbons). Shared and immutable, so the
-// view uploads it once however many scenes use it.
+// A triangle mesh made by a scene builder (terrain, road ribbons).
 struct MeshData {
   struct Vertex {
     glm::vec3 position;
@@ -53,18 +53,23 @@ struct MeshData {
   std::vector<Chunk> chunks;
 };
 
-// Gives the Renderer on the same object its mesh when `Renderer::mesh` is empty. A builder may
-// hand over a maker instead of the mesh: it runs the first time something draws the object, so
-// runs without a view never pay for meshes nobody sees.
+// Makes a scene builder's mesh whenever something needs it, and keeps nothing of it: the view
+// uploads its own copy and lets the made one go, holding on to the source for as long as a scene
+// does (and could make the mesh again). Shared and immutable, so the view uploads it once however
+// many scenes use it, and runs without a view never make it.
+class MeshSource {
+public:
+  explicit MeshSource(std::function<std::shared_ptr<const MeshData>()> make) : make_(std::move(make)) {}
+  std::shared_ptr<const MeshData> make() const { return make_(); }
+
+private:
+  std::function<std::shared_ptr<const MeshData>()> make_;
+};
+
+// Gives the Renderer on the same object its mesh when `Renderer::mesh` is empty.
 class MeshFilter : public Component {
 public:
-  std::shared_ptr<const MeshData> mesh;
-  std::function<std::shared_ptr<const MeshData>()> make;
-
-  const std::shared_ptr<const MeshData>& data() {
-    if (!mesh && make) mesh = make();
-    return mesh;
-  }
+  std::shared_ptr<const MeshSource> source;
 };
 
 class Camera : public Component {

@@ -87,13 +87,15 @@ TEST(WorldScene, RoadsAreFlatIntoTheGroundUnderThem) {
       }
     }
     // Every road mesh vertex lies just above the ground it covers.
-    for (const auto& road : w.roadMeshes())
-      for (size_t i = 0; i < road.mesh->vertices.size(); i += 5) {
-        const glm::vec3 p = road.mesh->vertices[i].position;
+    for (size_t m = 0; m < w.roadMeshes.size(); ++m) {
+      const auto road = w.roadMeshes[m]->make();
+      for (size_t i = 0; i < road->vertices.size(); i += 5) {
+        const glm::vec3 p = road->vertices[i].position;
         const float above = p.y - w.heightfield->heightAt(p.x, p.z);
-        ASSERT_GT(above, 0.0f) << road.material;
-        ASSERT_LT(above, 0.1f) << road.material;
+        ASSERT_GT(above, 0.0f) << w.roadMaterials[m];
+        ASSERT_LT(above, 0.1f) << w.roadMaterials[m];
       }
+    }
   }
 }
 
@@ -118,14 +120,23 @@ TEST(WorldScene, PropsKeepOffEveryRoad) {
 
 TEST(WorldScene, EachSurfaceHasItsOwnMeshAndTheTerrainIsChunked) {
   const BuiltWorld& green = builtWorld("green");
-  std::vector<std::string> materials;
-  for (const auto& r : green.roadMeshes()) materials.push_back(r.material);
-  EXPECT_EQ(materials, (std::vector<std::string>{"road_dirt", "road_mud", "terrain_grass", "verge"}));
-  EXPECT_EQ(green.roadMaterials, materials);
-  EXPECT_GT(green.terrainMesh()->chunks.size(), 50u);
+  EXPECT_EQ(green.roadMaterials, (std::vector<std::string>{"road_dirt", "road_mud", "terrain_grass", "verge"}));
+  ASSERT_EQ(green.roadMeshes.size(), green.roadMaterials.size());
+  // Each surface's mesh holds its own stretches: none is empty, and each road mesh is one ribbon
+  // four vertices across, so together they add up to the loops' segments.
+  size_t roadVertices = 0, segments = 0;
+  for (size_t m = 0; m < green.roadMeshes.size(); ++m) {
+    const auto mesh = green.roadMeshes[m]->make();
+    EXPECT_FALSE(mesh->indices.empty()) << green.roadMaterials[m];
+    if (green.roadMaterials[m] != "verge") roadVertices += mesh->vertices.size();
+  }
+  for (const auto& loop : green.loops) segments += loop.path.size();
+  EXPECT_EQ(roadVertices, segments * 2 * 4);
+  const auto terrain = green.terrainMesh->make();
+  EXPECT_GT(terrain->chunks.size(), 50u);
   size_t indices = 0;
-  for (const auto& c : green.terrainMesh()->chunks) indices += c.indexCount;
-  EXPECT_EQ(indices, green.terrainMesh()->indices.size());
+  for (const auto& c : terrain->chunks) indices += c.indexCount;
+  EXPECT_EQ(indices, terrain->indices.size());
 }
 
 TEST(WorldScene, ASecondRaceLoadReusesTheWorldsMadeByTheFirst) {
@@ -133,7 +144,7 @@ TEST(WorldScene, ASecondRaceLoadReusesTheWorldsMadeByTheFirst) {
   const int made = builtWorldCount();
   test::WorldScene second;
   EXPECT_EQ(builtWorldCount(), made);
-  auto terrainMesh = [](const WorldObjects& w) { return w.GreenEnvDay->findChild("Terrain")->get<MeshFilter>()->data(); };
+  auto terrainMesh = [](const WorldObjects& w) { return w.GreenEnvDay->findChild("Terrain")->get<MeshFilter>()->source; };
   EXPECT_EQ(terrainMesh(first.world), terrainMesh(second.world));
   EXPECT_NE(first.world.GreenEnvDay, second.world.GreenEnvDay);
 }

@@ -100,13 +100,14 @@ void buildDemoScene(Scene& s, const DemoOptions& o) {
 
   SceneObject& terrain = s.create("Terrain");
   addRenderer(terrain, "", "terrain_grass", glm::vec4(1.0f)).castShadows = false;
-  terrain.add<MeshFilter>().mesh = makeTerrain(o.terrainCells, 1.5f, 16);
+  terrain.add<MeshFilter>().source =
+      std::make_shared<const MeshSource>([cells = o.terrainCells] { return makeTerrain(cells, 1.5f, 16); });
   SceneObject& verge = s.create("Verge");
   addRenderer(verge, "", "verge", glm::vec4(1.0f)).castShadows = false;
-  verge.add<MeshFilter>().mesh = makeRoad(7.5f, 400.0f, 0.06f);
+  verge.add<MeshFilter>().source = std::make_shared<const MeshSource>([] { return makeRoad(7.5f, 400.0f, 0.06f); });
   SceneObject& road = s.create("Road");
   addRenderer(road, "", "road_asphalt", glm::vec4(1.0f)).castShadows = false;
-  road.add<MeshFilter>().mesh = makeRoad(5.5f, 400.0f, 0.12f);
+  road.add<MeshFilter>().source = std::make_shared<const MeshSource>([] { return makeRoad(5.5f, 400.0f, 0.12f); });
 
   const glm::vec4 red{0.85f, 0.15f, 0.1f, 1}, blue{0.15f, 0.35f, 0.85f, 1};
   for (int i = 0; i < 2; ++i) {

@@ -15,6 +15,13 @@ std::unique_ptr<BuiltWorld> BuiltWorld::make(WorldDef data, const std::string& f
   auto hf = buildHeightfield(w->data, w->loops, index);
   w->heightfield = hf;
   w->roadMaterials = dr::roadMaterials(w->loops);
+  // The world outlives every scene built from it, and so every source it hands out.
+  const BuiltWorld* world = w.get();
+  w->terrainMesh = std::make_shared<const MeshSource>(
+      [world] { return buildTerrainMesh(world->data, *world->heightfield, RoadIndex(world->loops, 16.0f)); });
+  for (const std::string& material : w->roadMaterials)
+    w->roadMeshes.push_back(std::make_shared<const MeshSource>(
+        [world, material] { return buildRoadMesh(world->data, world->loops, *world->heightfield, material); }));
   for (const auto& l : w->loops) w->navGeometry.push_back(buildNavGeometry(l, *hf));
   w->props = placeProps(w->data, w->loops, index, *hf);
   for (int i = 0; i < 4; ++i) {
@@ -22,16 +29,6 @@ std::unique_ptr<BuiltWorld> BuiltWorld::make(WorldDef data, const std::string& f
     w->backward[i] = layoutRoute(backwardList + "/" + std::to_string(i), w->data, w->data.backward[i], w->loops, *hf);
   }
   return w;
-}
-
-const std::shared_ptr<const MeshData>& BuiltWorld::terrainMesh() const {
-  if (!terrainMesh_) terrainMesh_ = buildTerrainMesh(data, *heightfield, RoadIndex(loops, 16.0f));
-  return terrainMesh_;
-}
-
-const std::vector<RoadMesh>& BuiltWorld::roadMeshes() const {
-  if (roadMeshes_.empty()) roadMeshes_ = buildRoadMeshes(data, loops, *heightfield);
-  return roadMeshes_;
 }
 
 namespace {

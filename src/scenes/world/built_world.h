@@ -22,7 +22,7 @@ struct BuiltWorld {
   WorldDef data;
   std::vector<PlacedLoop> loops;  // refer into data
   std::shared_ptr<const TerrainHeightfield> heightfield;
-  std::vector<std::string> roadMaterials;  // of roadMeshes(), in its order
+  std::vector<std::string> roadMaterials;  // of roadMeshes, in their order
   std::vector<std::shared_ptr<const NavGeometry>> navGeometry;  // per loop
   std::vector<PropInstance> props;
   std::array<RouteLayout, 4> forward, backward;
@@ -31,13 +31,10 @@ struct BuiltWorld {
                                           const std::string& backwardList);
 
   // The drawing meshes of the terrain (the largest thing a world holds) and of the roads: made
-  // the first time they are drawn, so headless races neither wait for them nor keep them.
-  const std::shared_ptr<const MeshData>& terrainMesh() const;
-  const std::vector<RoadMesh>& roadMeshes() const;  // one per surface material, then "verge"
-
-private:
-  mutable std::shared_ptr<const MeshData> terrainMesh_;
-  mutable std::vector<RoadMesh> roadMeshes_;
+  // when a view first draws them and kept only as the view's own copy, so headless races neither
+  // wait for them nor keep them, and windowed ones do not keep them twice.
+  std::shared_ptr<const MeshSource> terrainMesh;
+  std::vector<std::shared_ptr<const MeshSource>> roadMeshes;  // one per surface material, then "verge"
 };
 
 // The process's copy of world `name` ("modern", "green"), read from its file on first use.

@@ -46,13 +46,13 @@ void buildEnvironment(Scene& scene, SceneObject& env, const BuiltWorld& w, Light
   SceneObject& terrain = scene.create("Terrain", &env);
   auto& tr = renderer(terrain, "", w.data.terrain.material, glm::vec4(1.0f));
   tr.castShadows = false;
-  terrain.add<MeshFilter>().make = [&w] { return w.terrainMesh(); };
+  terrain.add<MeshFilter>().source = w.terrainMesh;
   terrain.add<TerrainCollider>().heightfield = w.heightfield;
   for (size_t i = 0; i < w.roadMaterials.size(); ++i) {
     const std::string& material = w.roadMaterials[i];
     SceneObject& road = scene.create(material == "verge" ? "Verge" : "Road_" + material, &env);
     renderer(road, "", material, glm::vec4(1.0f)).castShadows = false;
-    road.add<MeshFilter>().make = [&w, i] { return w.roadMeshes()[i].mesh; };
+    road.add<MeshFilter>().source = w.roadMeshes[i];
   }
 
   SceneObject& sky = scene.create(lighting == Lighting::Day ? "Sun" : "Moon", &env);

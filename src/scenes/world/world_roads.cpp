@@ -1,6 +1,5 @@
 #include "scenes/world/world_roads.h"
 
-#include <map>
 #include <set>
 
 namespace dr {
@@ -84,34 +83,36 @@ std::vector<std::string> roadMaterials(const std::vector<PlacedLoop>& loops) {
   return out;
 }
 
-std::vector<RoadMesh> buildRoadMeshes(const WorldDef& w, const std::vector<PlacedLoop>& loops,
-                                      const TerrainHeightfield& hf) {
-  std::map<std::string, MeshBuilder> roads;
-  MeshBuilder verge;
+std::shared_ptr<const MeshData> buildRoadMesh(const WorldDef& w, const std::vector<PlacedLoop>& loops,
+                                              const TerrainHeightfield& hf, const std::string& material) {
+  MeshBuilder b;
+  const bool verges = material == kVerge;
   const float vergeM = w.terrain.vergeM;
   const glm::vec4 vergeInner = glm::mix(w.terrain.nearRoadTint, glm::vec4(0.55f, 0.45f, 0.35f, 1.0f), 0.5f);
   glm::vec4 vergeOuter = w.terrain.nearRoadTint;
   vergeOuter.a = 0.0f;
+  const glm::vec4 body(1.0f), edge = edgeTint(material);
   for (const auto& loop : loops) {
     const auto& path = loop.path;
     const float hw = loop.halfWidthM();
     const size_t n = path.size();
     for (size_t i = 0; i < n; ++i) {
       const float s0 = float(i) * path.stepM, s1 = s0 + path.stepM;
-      const std::string& material = segmentMaterial(loop, i);
-      MeshBuilder& road = roads[material];
-      const glm::vec4 body(1.0f), edge = edgeTint(material);
-      for (float s : {s0, s1}) {
-        const glm::vec2 c = path.pointAt(s);
-        const glm::vec2 r = rightOf(path.tangentAt(s));
-        const float v = s / (2.0f * hw);
-        const float offsets[4] = {-hw, -hw + kEdgeLineM, hw - kEdgeLineM, hw};
-        const glm::vec4 colors[4] = {edge, body, body, edge};
-        for (int k = 0; k < 4; ++k)
-          road.vertex(hf, c + r * offsets[k], kRoadLiftM, {(offsets[k] + hw) / (2 * hw), v}, colors[k]);
+      if (!verges) {
+        if (segmentMaterial(loop, i) != material) continue;
+        for (float s : {s0, s1}) {
+          const glm::vec2 c = path.pointAt(s);
+          const glm::vec2 r = rightOf(path.tangentAt(s));
+          const float v = s / (2.0f * hw);
+          const float offsets[4] = {-hw, -hw + kEdgeLineM, hw - kEdgeLineM, hw};
+          const glm::vec4 colors[4] = {edge, body, body, edge};
+          for (int k = 0; k < 4; ++k)
+            b.vertex(hf, c + r * offsets[k], kRoadLiftM, {(offsets[k] + hw) / (2 * hw), v}, colors[k]);
+        }
+        b.strip(4);
+        continue;
       }
-      road.strip(4);
-      // Verges: left outer to left edge, then right edge to right outer.
+      // Left outer to left edge, then right edge to right outer.
       for (int side : {-1, 1}) {
         for (float s : {s0, s1}) {
           const glm::vec2 c = path.pointAt(s);
@@ -119,21 +120,18 @@ std::vector<RoadMesh> buildRoadMeshes(const WorldDef& w, const std::vector<Place
           const float v = s / 4.0f;
           const float inner = hw * float(side), outer = (hw + vergeM) * float(side);
           if (side < 0) {
-            verge.vertex(hf, c + r * outer, kVergeLiftM, {0, v}, vergeOuter);
-            verge.vertex(hf, c + r * inner, kVergeLiftM, {1, v}, vergeInner);
+            b.vertex(hf, c + r * outer, kVergeLiftM, {0, v}, vergeOuter);
+            b.vertex(hf, c + r * inner, kVergeLiftM, {1, v}, vergeInner);
           } else {
-            verge.vertex(hf, c + r * inner, kVergeLiftM, {1, v}, vergeInner);
-            verge.vertex(hf, c + r * outer, kVergeLiftM, {0, v}, vergeOuter);
+            b.vertex(hf, c + r * inner, kVergeLiftM, {1, v}, vergeInner);
+            b.vertex(hf, c + r * outer, kVergeLiftM, {0, v}, vergeOuter);
           }
         }
-        verge.strip(2);
+        b.strip(2);
       }
     }
   }
-  std::vector<RoadMesh> out;
-  for (auto& [material, b] : roads) out.push_back({material, b.finish()});
-  out.push_back({kVerge, verge.finish()});
-  return out;
+  return b.finish();
 }
 
 std::shared_ptr<const NavGeometry> buildNavGeometry(const PlacedLoop& loop, const TerrainHeightfield& hf) {

@@ -17,18 +17,15 @@ namespace dr {
 inline constexpr float kRoadLiftM = 0.06f;
 inline constexpr float kVergeLiftM = 0.03f;
 
-struct RoadMesh {
-  std::string material;
-  std::shared_ptr<const MeshData> mesh;
-};
-
 // The surface under a loop's own fraction `f` of its length.
 const std::string& surfaceAt(const LoopDef& loop, float f);
 
-std::vector<RoadMesh> buildRoadMeshes(const WorldDef& w, const std::vector<PlacedLoop>& loops,
-                                      const TerrainHeightfield& hf);
-// The materials of buildRoadMeshes' meshes, in its order, without building them.
+// The surface materials the loops use, each once, then "verge": one road mesh each.
 std::vector<std::string> roadMaterials(const std::vector<PlacedLoop>& loops);
+// The road mesh of one of roadMaterials: the ribbon of every stretch of that surface, or for
+// "verge" the verges along every road.
+std::shared_ptr<const MeshData> buildRoadMesh(const WorldDef& w, const std::vector<PlacedLoop>& loops,
+                                              const TerrainHeightfield& hf, const std::string& material);
 std::shared_ptr<const NavGeometry> buildNavGeometry(const PlacedLoop& loop, const TerrainHeightfield& hf);
 
 }  // namespace dr

@@ -101,9 +101,12 @@ GpuMesh uploadMesh(const ViewMesh& m) {
   return g;
 }
 
-GpuMesh uploadMesh(const std::shared_ptr<const MeshData>& source) {
-  const MeshData& d = *source;
+GpuMesh uploadMesh(const std::shared_ptr<const MeshSource>& source) {
   GpuMesh g;
+  g.source = source;
+  const std::shared_ptr<const MeshData> made = source->make();
+  if (!made || made->indices.empty()) return g;
+  const MeshData& d = *made;
   std::vector<uint32_t> tiled;
   if (!d.chunks.empty()) g.chunks = tileTriangles(d.vertices, d.indices, kGroundTileM, tiled);
   fillBuffers(g, d.vertices, d.chunks.empty() ? d.indices : tiled);
@@ -116,7 +119,6 @@ GpuMesh uploadMesh(const std::shared_ptr<const MeshData>& source) {
       g.boundsMax = glm::max(g.boundsMax, v.position);
     }
   }
-  g.source = source;
   return g;
 }
 

@@ -21,12 +21,13 @@ struct GpuMesh {
   glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
   bool glow = false;
   std::vector<MeshData::Chunk> chunks;   // empty: drawn whole
-  std::weak_ptr<const MeshData> source;  // MeshData uploads only
+  std::weak_ptr<const MeshSource> source;  // MeshFilter uploads only
 };
 
 GpuMesh uploadMesh(const ViewMesh& m);
-// A scene builder's mesh; one split into chunks is drawn by ground tiles.
-GpuMesh uploadMesh(const std::shared_ptr<const MeshData>& source);
+// A scene builder's mesh, made for the upload and let go after it; one split into chunks is
+// drawn by ground tiles. An empty one gets no buffers.
+GpuMesh uploadMesh(const std::shared_ptr<const MeshSource>& source);
 void releaseMesh(GpuMesh& m);
 
 // The attribute layout of ViewVertex for the bound vertex array and buffer.

@@ -51,16 +51,16 @@ const GpuMesh* GpuMeshCache::meshFor(const Renderer& r, const SceneObject& o) {
   }
   auto* mf = o.get<MeshFilter>();
   if (!mf) return nullptr;
-  const std::shared_ptr<const MeshData>& source = mf->data();
-  if (!source || source->indices.empty()) return nullptr;
-  const MeshData* key = source.get();
-  auto it = uploaded_.find(key);
-  if (it != uploaded_.end()) {
-    if (!it->second.source.expired()) return &it->second;
-    releaseMesh(it->second);  // an old mesh's address reused by a new one
+  const std::shared_ptr<const MeshSource>& source = mf->source;
+  if (!source) return nullptr;
+  auto it = uploaded_.find(source.get());
+  if (it != uploaded_.end() && it->second.source.expired()) {
+    releaseMesh(it->second);  // an old source's address reused by a new one
     uploaded_.erase(it);
+    it = uploaded_.end();
   }
-  return &uploaded_.emplace(key, uploadMesh(source)).first->second;
+  if (it == uploaded_.end()) it = uploaded_.emplace(source.get(), uploadMesh(source)).first;
+  return it->second.indexCount ? &it->second : nullptr;
 }
 
 void GpuMeshCache::releaseUnused() {

@@ -1,6 +1,6 @@
 #pragma once
 // Every mesh the renderer draws, uploaded once: the procedural ones by name, building blocks by
-// their window grid, and the scene builders' MeshData for as long as a scene holds it.
+// their window grid, and the scene builders' meshes for as long as anything holds their source.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -30,13 +30,13 @@ public:
   const GpuMesh& flame() const { return flame_; }
   const GpuMesh& blob() const { return blob_; }
 
-  // Lets go of the uploads whose MeshData no scene holds any more.
+  // Lets go of the uploads whose source nothing holds any more.
   void releaseUnused();
 
 private:
   std::map<std::string, GpuMesh, std::less<>> procedural_;
   std::map<uint32_t, GpuMesh> buildings_;
-  std::unordered_map<const MeshData*, GpuMesh> uploaded_;
+  std::unordered_map<const MeshSource*, GpuMesh> uploaded_;
   GpuMesh flame_, blob_;
 };
 
