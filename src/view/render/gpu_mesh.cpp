@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -22,8 +21,12 @@ struct GpuVertex {
 };
 static_assert(sizeof(GpuVertex) == 28);
 
-int8_t snorm8(float v) { return static_cast<int8_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f)); }
-uint8_t unorm8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+// Rounded to the nearest step; no library call, so that a course's vertices pack in a blink.
+int8_t snorm8(float v) {
+  const float s = std::clamp(v, -1.0f, 1.0f) * 127.0f;
+  return static_cast<int8_t>(s + (s < 0.0f ? -0.5f : 0.5f));
+}
+uint8_t unorm8(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 float emissiveOf(const ViewVertex& v) { return v.emissive; }
 float emissiveOf(const MeshData::Vertex&) { return 0.0f; }
