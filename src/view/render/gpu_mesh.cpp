@@ -8,19 +8,6 @@
 namespace dr {
 namespace {
 
-// What the GPU keeps of a mesh's vertex: position and texture coordinates as they are (the
-// ground's run to hundreds of repeats), normal, colour and glow in normalised integers that the
-// vertex fetch turns back into the floats the shaders read. A software GL keeps buffers in the
-// process's own memory, where this is 28 bytes a vertex against the meshes' 48 and 52.
-struct GpuVertex {
-  glm::vec3 position;
-  std::array<int8_t, 3> normal;
-  uint8_t emissive;
-  glm::vec2 uv;
-  std::array<uint8_t, 4> color;
-};
-static_assert(sizeof(GpuVertex) == 28);
-
 // Rounded to the nearest step; no library call, so that a course's vertices pack in a blink.
 int8_t snorm8(float v) {
   const float s = std::clamp(v, -1.0f, 1.0f) * 127.0f;
@@ -28,18 +15,20 @@ int8_t snorm8(float v) {
 }
 uint8_t unorm8(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-float emissiveOf(const ViewVertex& v) { return v.emissive; }
-float emissiveOf(const MeshData::Vertex&) { return 0.0f; }
-
-template <class Vertex> GpuVertex pack(const Vertex& v) {
-  return {v.position,
-          {snorm8(v.normal.x), snorm8(v.normal.y), snorm8(v.normal.z)},
-          unorm8(emissiveOf(v)),
-          v.uv,
-          {unorm8(v.color.r), unorm8(v.color.g), unorm8(v.color.b), unorm8(v.color.a)}};
+GpuVertex packed(glm::vec3 position, glm::vec3 normal, glm::vec2 uv, glm::vec4 color, float emissive) {
+  return {position,
+          {snorm8(normal.x), snorm8(normal.y), snorm8(normal.z)},
+          unorm8(emissive),
+          uv,
+          {unorm8(color.r), unorm8(color.g), unorm8(color.b), unorm8(color.a)}};
 }
 
-auto offset(std::size_t o) { return reinterpret_cast<const void*>(o); }
+}  // namespace
+
+GpuVertex pack(const ViewVertex& v) { return packed(v.position, v.normal, v.uv, v.color, v.emissive); }
+GpuVertex pack(const MeshData::Vertex& v) { return packed(v.position, v.normal, v.uv, v.color, 0.0f); }
+
+namespace {
 
 template <class Vertex>
 void fillBuffers(GpuMesh& g, const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices) {
@@ -56,7 +45,8 @@ void fillBuffers(GpuMesh& g, const std::vector<Vertex>& vertices, const std::vec
   for (std::size_t first = 0; first < vertices.size(); first += kSlice) {
     const std::size_t n = std::min(kSlice, vertices.size() - first);
     std::transform(vertices.begin() + static_cast<std::ptrdiff_t>(first),
-                   vertices.begin() + static_cast<std::ptrdiff_t>(first + n), slice.begin(), pack<Vertex>);
+                   vertices.begin() + static_cast<std::ptrdiff_t>(first + n), slice.begin(),
+                   [](const Vertex& v) { return pack(v); });
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(GpuVertex)),
                     static_cast<GLsizeiptr>(n * sizeof(GpuVertex)), slice.data());
   }
@@ -65,6 +55,14 @@ void fillBuffers(GpuMesh& g, const std::vector<Vertex>& vertices, const std::vec
                GL_STATIC_DRAW);
   g.indexCount = static_cast<GLsizei>(indices.size());
 
+  gpuVertexLayout();
+  glBindVertexArray(0);
+}
+
+}  // namespace
+
+void gpuVertexLayout() {
+  auto offset = [](std::size_t o) { return reinterpret_cast<const void*>(o); };
   constexpr auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(GpuVertex, position)));
@@ -76,23 +74,6 @@ void fillBuffers(GpuMesh& g, const std::vector<Vertex>& vertices, const std::vec
   glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(offsetof(GpuVertex, color)));
   glEnableVertexAttribArray(4);
   glVertexAttribPointer(4, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(offsetof(GpuVertex, emissive)));
-  glBindVertexArray(0);
-}
-
-}  // namespace
-
-void viewVertexLayout() {
-  constexpr auto stride = static_cast<GLsizei>(sizeof(ViewVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ViewVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ViewVertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ViewVertex, uv)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ViewVertex, color)));
-  glEnableVertexAttribArray(4);
-  glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ViewVertex, emissive)));
 }
 
 GpuMesh uploadMesh(const ViewMesh& m) {

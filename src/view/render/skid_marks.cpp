@@ -21,12 +21,12 @@ void SkidMarks::init() {
   glGenBuffers(1, &ibo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(ViewVertex)), nullptr,
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(GpuVertex)), nullptr,
                GL_DYNAMIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
                GL_STATIC_DRAW);
-  viewVertexLayout();
+  gpuVertexLayout();
   glBindVertexArray(0);
 }
 
@@ -67,14 +67,14 @@ void SkidMarks::update(const SkidmarkManager* skids) {
       else across *= SkidmarkManager::kWidthM * 0.5f / len;
       glm::vec3 lift = s.normal * 0.03f;
       glm::vec4 col{0.06f, 0.05f, 0.04f, 0.65f * std::clamp(s.intensity, 0.0f, 1.0f)};
-      ViewVertex* v = &vertices_[k * 4];
-      v[0] = {s.from - across + lift, s.normal, {0, 0}, col, 0.0f};
-      v[1] = {s.from + across + lift, s.normal, {1, 0}, col, 0.0f};
-      v[2] = {s.to + across + lift, s.normal, {1, 1}, col, 0.0f};
-      v[3] = {s.to - across + lift, s.normal, {0, 1}, col, 0.0f};
+      GpuVertex* v = &vertices_[k * 4];
+      v[0] = pack({s.from - across + lift, s.normal, {0, 0}, col, 0.0f});
+      v[1] = pack({s.from + across + lift, s.normal, {1, 0}, col, 0.0f});
+      v[2] = pack({s.to + across + lift, s.normal, {1, 1}, col, 0.0f});
+      v[3] = pack({s.to - across + lift, s.normal, {0, 1}, col, 0.0f});
     }
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * 4 * sizeof(ViewVertex)),
-                    static_cast<GLsizeiptr>(run * 4 * sizeof(ViewVertex)), &vertices_[first * 4]);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * 4 * sizeof(GpuVertex)),
+                    static_cast<GLsizeiptr>(run * 4 * sizeof(GpuVertex)), &vertices_[first * 4]);
     w += run;
   }
   glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -4,8 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "view/meshes.h"
-#include "view/render/gl_dialect.h"
+#include "view/render/gpu_mesh.h"
 
 namespace dr {
 
@@ -26,7 +25,7 @@ public:
 
 private:
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
-  std::vector<ViewVertex> vertices_;
+  std::vector<GpuVertex> vertices_;
   GLsizei indexCount_ = 0;
   const SkidmarkManager* source_ = nullptr;  // what the buffer holds
   std::size_t written_ = 0;
