@@ -306,6 +306,39 @@ TEST_F(ViewOnDisplay, ASceneMadeInPlaceOfTheLastDrawsItsOwnProps) {
   }
 }
 
+// A scene builder's mesh lives on the GPU alone once drawn: made once for every scene that
+// shares its source, let go on the CPU after the upload, and still drawn frame after frame.
+TEST_F(ViewOnDisplay, ABuildersMeshIsMadeOnceAndLeftOnlyOnTheGpu) {
+  open([](Scene&) {}, 320, 180);
+  int made = 0;
+  std::weak_ptr<const MeshData> lastMade;
+  auto source = std::make_shared<const MeshSource>([&] {
+    ++made;
+    std::shared_ptr<const MeshData> m = test::makeTerrain(40, 1.5f, 16);
+    lastMade = m;
+    return m;
+  });
+  auto ground = [&source](Scene& s) {
+    SceneObject& cam = s.create("Camera");
+    cam.localPosition = {0.0f, 12.0f, -25.0f};
+    cam.localRotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0));
+    cam.add<Camera>();
+    SceneObject& g = s.create("Ground");
+    g.add<Renderer>().materials.push_back({"terrain_grass", glm::vec4(1.0f), {}});
+    g.add<MeshFilter>().source = source;
+  };
+  SceneRenderer r;
+  ASSERT_TRUE(r.init());
+  for (const char* name : {"First", "Second"}) {
+    Scene scene(engine, name);
+    ground(scene);
+    drawOffscreen(r, scene, 1, {320, 180}, 3);
+    EXPECT_GT(r.stats().triangles, 0) << name;
+  }
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(lastMade.expired()) << "the CPU copy outlived its upload";
+}
+
 // Programs kept between runs draw what compiled ones draw. A start takes them as they are
 // (no file is written again: each keeps its inode, which a rewrite through rename changes); a kept file that is damaged, cut short or another program's is
 // compiled again and replaced, and the replacement is taken by the start after.
