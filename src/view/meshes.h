@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -93,6 +94,86 @@ std::vector<MeshData::Chunk> tileTriangles(const std::vector<Vertex>& vertices, 
     tile.indexCount += 3;
   }
   return tiles;
+}
+
+struct IndexRange {
+  uint32_t first = 0, count = 0;
+};
+
+// A ground tile seen from afar: through every second grid line, and through every fourth.
+using CoarseTile = std::array<IndexRange, 2>;
+
+// For a mesh laid out as a regular height grid row by row (as the terrain is) and tiled by
+// tileTriangles, each tile's ground through every second and every fourth grid line, appended
+// to the tiles' `indices` and returned tile by tile. The points a coarse tile skips along its
+// edges lie off its straight edges: thin upright triangles from those points close the gaps to
+// a neighbour drawn finer, so tiles drawn at any mix of forms leave no crack. Empty for any
+// other mesh, and for a grid whose tiles do not split it at whole coarse cells.
+template <class Vertex>
+std::vector<CoarseTile> coarseGroundTiles(const std::vector<Vertex>& vertices, const std::vector<MeshData::Chunk>& tiles,
+                                          float tileM, std::vector<uint32_t>& indices) {
+  std::vector<CoarseTile> out;
+  const std::size_t n = vertices.size();
+  std::size_t cols = 1;
+  while (cols < n && vertices[cols].position.z == vertices[0].position.z) ++cols;
+  if (tiles.empty() || cols < 2 || n % cols || n / cols < 2) return out;
+  const std::size_t rows = n / cols;
+  const glm::vec3 o = vertices[0].position;
+  const float cellX = (vertices[cols - 1].position.x - o.x) / float(cols - 1);
+  const float cellZ = (vertices[n - 1].position.z - o.z) / float(rows - 1);
+  if (!(cellX > 0.0f) || std::abs(cellZ - cellX) > 1e-3f * cellX) return out;
+  for (std::size_t i = 0; i < n; ++i) {
+    const glm::vec3& p = vertices[i].position;
+    if (std::abs(p.x - o.x - float(i % cols) * cellX) > 1e-3f * cellX ||
+        std::abs(p.z - o.z - float(i / cols) * cellZ) > 1e-3f * cellZ)
+      return out;
+  }
+  // Tiles start at the grid's corner; they must hold whole cells of the coarsest form.
+  const float cellsPerTile = tileM / cellX;
+  if (std::abs(cellsPerTile - std::round(cellsPerTile)) > 1e-3f || int(std::round(cellsPerTile)) % 4) return out;
+
+  const auto outer = [&](uint32_t a, uint32_t b) {
+    const std::size_t ax = a % cols, az = a / cols, bx = b % cols, bz = b / cols;
+    return (ax == bx && (ax == 0 || ax == cols - 1)) || (az == bz && (az == 0 || az == rows - 1));
+  };
+  std::vector<uint64_t> edges;
+  out.reserve(tiles.size());
+  for (const MeshData::Chunk& tile : tiles) {
+    // A tile's edges are the ones only one of its triangles has.
+    edges.clear();
+    for (uint32_t k = 0; k < tile.indexCount; k += 3)
+      for (int e = 0; e < 3; ++e) {
+        uint32_t a = indices[tile.firstIndex + k + e], b = indices[tile.firstIndex + k + (e + 1) % 3];
+        edges.push_back(uint64_t(std::min(a, b)) << 32 | std::max(a, b));
+      }
+    std::sort(edges.begin(), edges.end());
+    CoarseTile coarse;
+    for (int level = 0; level < 2; ++level) {
+      const std::size_t step = std::size_t(2) << level;
+      // Each point goes to the coarse one at or before it; the grid's last row and column stay.
+      const auto snap = [&](uint32_t i) {
+        std::size_t x = i % cols, z = i / cols;
+        if (x != cols - 1) x -= x % step;
+        if (z != rows - 1) z -= z % step;
+        return uint32_t(z * cols + x);
+      };
+      coarse[level].first = uint32_t(indices.size());
+      for (uint32_t k = 0; k < tile.indexCount; k += 3) {
+        const uint32_t* t = &indices[tile.firstIndex + k];
+        const uint32_t a = snap(t[0]), b = snap(t[1]), c = snap(t[2]);
+        if (a != b && b != c && a != c) indices.insert(indices.end(), {a, b, c});
+      }
+      for (std::size_t e = 0; e < edges.size(); ++e) {
+        if ((e > 0 && edges[e] == edges[e - 1]) || (e + 1 < edges.size() && edges[e] == edges[e + 1])) continue;
+        const auto p = uint32_t(edges[e] >> 32), q = uint32_t(edges[e]);
+        const uint32_t apex = snap(p);
+        if (apex != p && apex != q && !outer(p, q)) indices.insert(indices.end(), {apex, p, q});
+      }
+      coarse[level].count = uint32_t(indices.size()) - coarse[level].first;
+    }
+    out.push_back(coarse);
+  }
+  return out;
 }
 
 }  // namespace dr

@@ -18,6 +18,8 @@ struct QualitySettings {
   // Draws go to the rasteriser every this many triangles (0: at the driver's own flushes). Pays
   // where its threads would idle while the frame is set up; on two cores it only adds work.
   long handOverTriangles = 0;
+  // Ground tiles farther than this are drawn coarser (0: all in full); see CullView.
+  float groundDetailM = 0.0f;
 };
 
 // Levels outside 0..4 clamp to the nearest one.

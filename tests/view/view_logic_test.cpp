@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -420,6 +421,102 @@ TEST(GroundTiles, EveryTriangleLandsOnceInTheTileOfItsCentre) {
     }
   }
   EXPECT_EQ(next, out.size());
+}
+
+// A height grid of `cellM` cells over rolling ground, two triangles a cell in the builders' row order.
+MeshData heightGrid(int cellsX, int cellsZ, float cellM) {
+  MeshData d;
+  for (int z = 0; z <= cellsZ; ++z)
+    for (int x = 0; x <= cellsX; ++x)
+      d.vertices.push_back({{x * cellM, 3.0f * std::sin(x * 0.7f) * std::cos(z * 0.45f), z * cellM}, {0, 1, 0}, {0, 0}, {1, 1, 1, 1}});
+  const auto row = static_cast<uint32_t>(cellsX + 1);
+  for (uint32_t z = 0; z < uint32_t(cellsZ); ++z)
+    for (uint32_t x = 0; x < uint32_t(cellsX); ++x) {
+      uint32_t a = z * row + x, b = a + 1, c = a + row, e = c + 1;
+      d.indices.insert(d.indices.end(), {a, c, b, b, c, e});
+    }
+  return d;
+}
+
+TEST(CoarseGround, TilesDrawnInAnyMixOfFormsLeaveNoCrackAndCoverTheGroundOnce) {
+  // 170 m x 120 m: the last column of tiles is two cells wide, less than a coarse cell.
+  const int cellsX = 34, cellsZ = 24;
+  MeshData d = heightGrid(cellsX, cellsZ, 5.0f);
+  std::vector<uint32_t> idx;
+  auto tiles = tileTriangles(d.vertices, d.indices, 40.0f, idx);
+  const std::size_t fine = idx.size();
+  auto coarse = coarseGroundTiles(d.vertices, tiles, 40.0f, idx);
+  ASSERT_EQ(coarse.size(), tiles.size());
+
+  // Form 0 is the tile itself, 1 and 2 its coarse ones.
+  auto range = [&](std::size_t t, int form) {
+    return form == 0 ? IndexRange{tiles[t].firstIndex, tiles[t].indexCount} : coarse[t][form - 1];
+  };
+  auto drawn = [&](const std::vector<int>& forms) {
+    std::vector<uint32_t> out;
+    for (std::size_t t = 0; t < tiles.size(); ++t) {
+      IndexRange r = range(t, forms[t]);
+      out.insert(out.end(), idx.begin() + r.first, idx.begin() + r.first + r.count);
+    }
+    return out;
+  };
+  auto onOuterEdge = [&](uint32_t a, uint32_t b) {
+    const int row = cellsX + 1;
+    int ax = int(a) % row, az = int(a) / row, bx = int(b) % row, bz = int(b) / row;
+    return (ax == bx && (ax == 0 || ax == cellsX)) || (az == bz && (az == 0 || az == cellsZ));
+  };
+  for (int form : {1, 2}) {
+    std::size_t n = 0;
+    for (const auto& c : coarse) n += c[form - 1].count;
+    EXPECT_LT(n, fine * (form == 1 ? 45 : 30) / 100) << "form " << form;
+  }
+  uint32_t seed = 7;
+  for (int trial = 0; trial < 40; ++trial) {
+    std::vector<int> forms(tiles.size());
+    for (int& f : forms) f = int((seed = seed * 1664525u + 1013904223u) >> 16) % 3;
+    if (trial < 3) std::fill(forms.begin(), forms.end(), trial);
+    SCOPED_TRACE(::testing::Message() << "trial " << trial);
+    std::vector<uint32_t> tris = drawn(forms);
+    std::map<std::pair<uint32_t, uint32_t>, int> edges;
+    double area = 0.0;
+    int turnedOver = 0;
+    for (std::size_t i = 0; i < tris.size(); i += 3) {
+      const uint32_t t[3] = {tris[i], tris[i + 1], tris[i + 2]};
+      ASSERT_TRUE(t[0] != t[1] && t[1] != t[2] && t[0] != t[2]);
+      for (int e = 0; e < 3; ++e) ++edges[std::minmax(t[e], t[(e + 1) % 3])];
+      glm::vec3 p = d.vertices[t[0]].position, q = d.vertices[t[1]].position, r = d.vertices[t[2]].position;
+      double cross = double(q.x - p.x) * (r.z - p.z) - double(q.z - p.z) * (r.x - p.x);
+      // The builders' triangles run counter-clockwise from above (+y): a negative cross here.
+      if (cross > 1e-3) ++turnedOver;
+      area += 0.5 * std::abs(cross);
+    }
+    EXPECT_EQ(turnedOver, 0) << "seen from above, every triangle turns the way the ground's do";
+    // An edge only one triangle has is a crack, unless it is the ground's own rim.
+    for (const auto& [e, uses] : edges)
+      ASSERT_TRUE(uses >= 2 || onOuterEdge(e.first, e.second)) << e.first << "-" << e.second;
+    EXPECT_NEAR(area, 170.0 * 120.0, 1e-3) << "the ground covered once, no overlap";
+  }
+}
+
+TEST(CoarseGround, OnlyAGridTheTilesSplitAtWholeCoarseCellsHasCoarseForms) {
+  struct Case {
+    const char* what;
+    MeshData mesh;
+    bool coarse;
+  };
+  MeshData bent = heightGrid(16, 16, 5.0f);
+  bent.vertices[40].position.x += 1.0f;
+  Case cases[] = {
+      {"a 5 m grid", heightGrid(16, 16, 5.0f), true},
+      {"a point off the grid", bent, false},
+      {"3 m cells: 40 m tiles cut them", heightGrid(30, 30, 3.0f), false},
+      {"10 m cells: four a tile, one coarse cell", heightGrid(8, 8, 10.0f), true},
+  };
+  for (Case& c : cases) {
+    std::vector<uint32_t> idx;
+    auto tiles = tileTriangles(c.mesh.vertices, c.mesh.indices, 40.0f, idx);
+    EXPECT_EQ(coarseGroundTiles(c.mesh.vertices, tiles, 40.0f, idx).empty(), !c.coarse) << c.what;
+  }
 }
 
 struct PickCase {

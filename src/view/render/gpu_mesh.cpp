@@ -92,7 +92,10 @@ GpuMesh uploadMesh(const std::shared_ptr<const MeshSource>& source) {
   if (!made || made->indices.empty()) return g;
   const MeshData& d = *made;
   std::vector<uint32_t> tiled;
-  if (!d.chunks.empty()) g.chunks = tileTriangles(d.vertices, d.indices, kGroundTileM, tiled);
+  if (!d.chunks.empty()) {
+    g.chunks = tileTriangles(d.vertices, d.indices, kGroundTileM, tiled);
+    g.coarse = coarseGroundTiles(d.vertices, g.chunks, kGroundTileM, tiled);
+  }
   fillBuffers(g, d.vertices, d.chunks.empty() ? d.indices : tiled);
   g.boundsMin = d.boundsMin;
   g.boundsMax = d.boundsMax;

@@ -41,6 +41,7 @@ struct GpuMesh {
   glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
   bool glow = false;
   std::vector<MeshData::Chunk> chunks;   // empty: drawn whole
+  std::vector<CoarseTile> coarse;          // by chunk, the ground from afar (empty: drawn in full)
   std::weak_ptr<const MeshSource> source;  // MeshFilter uploads only
 };
 

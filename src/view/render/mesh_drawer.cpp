@@ -33,7 +33,8 @@ void MeshDrawer::drawMesh(const GpuMesh& m, const glm::mat4& model, const CullVi
   // and hills hide; a stretch of tiles lit by the same street lights goes out as one multi-draw.
   const bool lit = lights && lights->active();
   tileRuns_.clear();
-  for (const auto& ch : m.chunks) {
+  for (std::size_t k = 0; k < m.chunks.size(); ++k) {
+    const MeshData::Chunk& ch = m.chunks[k];
     glm::vec3 c;
     float r;
     worldSphere(model, ch.boundsMin, ch.boundsMax, c, r);
@@ -45,7 +46,10 @@ void MeshDrawer::drawMesh(const GpuMesh& m, const glm::mat4& model, const CullVi
       ++stats_.chunksCulled;
       continue;
     }
-    tileRuns_.push_back({ch.firstIndex, ch.indexCount, lit ? lights->pick(c, r) : LightPick{}, dist});
+    IndexRange range{ch.firstIndex, ch.indexCount};
+    if (!m.coarse.empty() && view.groundDetailM > 0.0f && dist - r > view.groundDetailM)
+      range = m.coarse[k][dist - r > 2.0f * view.groundDetailM ? 1 : 0];
+    tileRuns_.push_back({range.first, range.count, lit ? lights->pick(c, r) : LightPick{}, dist});
   }
   std::sort(tileRuns_.begin(), tileRuns_.end(), [](const TileRun& a, const TileRun& b) { return a.distance < b.distance; });
   for (std::size_t i = 0; i < tileRuns_.size();) {

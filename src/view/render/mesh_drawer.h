@@ -37,6 +37,9 @@ struct CullView {
   // two halves of a pass drawn with different programs.
   const Frustum* split = nullptr;
   bool insideSplit = true;
+  // Ground tiles beyond this go out through every second grid line, beyond twice it through
+  // every fourth (0: all in full).
+  float groundDetailM = 0.0f;
   bool keeps(const glm::vec3& c, float r) const { return !split || split->sphereVisible(c, r) == insideSplit; }
 };
 
