@@ -185,24 +185,26 @@ void rider(Builder& b) {
   b.taperedBox({0, 1.57f, 0.17f}, {0.11f, 0.05f, 0.04f}, {0.12f, 0.04f});
 }
 
-// Axle along X, centred at the origin; fat knobbly tyre on a grey rim.
-void wheel(Builder& b) {
+// Axle along X, centred at the origin; fat knobbly tyre on a grey rim. From afar (`lugs` off)
+// the tread is a plain band as wide as the lugs reach, on fewer sides: a third of the triangles.
+void wheel(Builder& b, bool lugs) {
   const float r = kWheelMeshRadiusM, w = 0.15f;
-  const int seg = 18;
+  const int seg = lugs ? 18 : 12;
+  const float tread = lugs ? r * 0.90f : r * 0.97f;
   b.color = fixed(0.07f, 0.07f, 0.07f);
-  b.cylinder({-w, 0, 0}, {w, 0, 0}, r * 0.90f, r * 0.90f, seg, false);
+  b.cylinder({-w, 0, 0}, {w, 0, 0}, tread, tread, seg, false);
   // Sidewalls as rings between the rim and the tread.
   b.color = fixed(0.10f, 0.10f, 0.10f);
   for (float sx : {-1.0f, 1.0f})
     for (int i = 0; i < seg; ++i) {
       float t0 = 2 * kPi * i / seg, t1 = 2 * kPi * (i + 1) / seg;
       auto ring = [&](float rad, float t) { return glm::vec3(sx * w, std::cos(t) * rad, std::sin(t) * rad); };
-      if (sx > 0) b.quad(ring(r * 0.55f, t0), ring(r * 0.55f, t1), ring(r * 0.9f, t1), ring(r * 0.9f, t0));
-      else b.quad(ring(r * 0.55f, t0), ring(r * 0.9f, t0), ring(r * 0.9f, t1), ring(r * 0.55f, t1));
+      if (sx > 0) b.quad(ring(r * 0.55f, t0), ring(r * 0.55f, t1), ring(tread, t1), ring(tread, t0));
+      else b.quad(ring(r * 0.55f, t0), ring(tread, t0), ring(tread, t1), ring(r * 0.55f, t1));
     }
   // Tread lugs, staggered.
   b.color = fixed(0.09f, 0.085f, 0.08f);
-  for (int i = 0; i < seg; ++i) {
+  for (int i = 0; lugs && i < seg; ++i) {
     float t = 2 * kPi * (i + 0.5f) / seg;
     glm::mat4 save = b.xf;
     b.xf = save * glm::rotate(glm::mat4(1), t, glm::vec3(1, 0, 0));
@@ -212,7 +214,7 @@ void wheel(Builder& b) {
   }
   // Rim and hub cap.
   b.color = fixed(0.62f, 0.62f, 0.60f);
-  b.cylinder({-w * 1.02f, 0, 0}, {w * 1.02f, 0, 0}, r * 0.55f, r * 0.55f, 10);
+  b.cylinder({-w * 1.02f, 0, 0}, {w * 1.02f, 0, 0}, r * 0.55f, r * 0.55f, lugs ? 10 : 8);
   b.color = fixed(0.35f, 0.35f, 0.36f);
   for (float sx : {-1.0f, 1.0f}) b.cylinder({sx * w * 1.02f, 0, 0}, {sx * w * 1.12f, 0, 0}, r * 0.2f, r * 0.12f, 6);
 }
@@ -418,7 +420,7 @@ void ViewMesh::computeBounds() {
 }
 
 std::vector<std::string_view> proceduralMeshNames() {
-  return {"quad_bike", "rider", "wheel", "coin", "tree_pine", "tree_round", "tree", "rock", "building",
+  return {"quad_bike", "rider", "wheel", "wheel_far", "coin", "tree_pine", "tree_round", "tree", "rock", "building",
           "street_light", "lamp_glow", "fence", "hill", "checkpoint_gate", "finish_gate", "turntable"};
 }
 
@@ -427,7 +429,8 @@ std::optional<ViewMesh> buildProceduralMesh(std::string_view name) {
   Builder b(m);
   if (name == "quad_bike") quadBike(b);
   else if (name == "rider") rider(b);
-  else if (name == "wheel") wheel(b);
+  else if (name == "wheel") wheel(b, true);
+  else if (name == "wheel_far") wheel(b, false);
   else if (name == "coin") coin(b);
   else if (name == "tree_pine" || name == "tree") treePine(b);
   else if (name == "tree_round") treeRound(b);

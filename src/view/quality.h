@@ -20,6 +20,8 @@ struct QualitySettings {
   long handOverTriangles = 0;
   // Ground tiles farther than this are drawn coarser (0: all in full); see CullView.
   float groundDetailM = 0.0f;
+  // Meshes with a far form (wheels) draw it beyond this (0: never).
+  float farFormsM = 0.0f;
 };
 
 // Levels outside 0..4 clamp to the nearest one.

@@ -88,6 +88,7 @@ void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLu
                         sky.night ? 1.0f : 0.12f, lighting});
   SurfacePassContext surfaces{surfaces_, lights_, drawer_, {&view.frustum, view.camPos, q.drawDistanceM}};
   surfaces.view.groundDetailM = q.groundDetailM;
+  surfaces.view.farFormsM = q.farFormsM;
   post_.beginScene(size);
   drawLitScene(list_.opaque, mapped ? shadow_.map() : 0, lightViewProj, surfaces);
   sky_.draw(sky, view.viewProj, light.sunDir, timeS, textures_.clouds());

@@ -163,6 +163,22 @@ TEST(ProceduralMeshes, SizesFitTheWorld) {
   EXPECT_NEAR((w->boundsMax.y - w->boundsMin.y) * 0.5f, kWheelMeshRadiusM, 0.02f);
 }
 
+// What is drawn from afar, and into the sun's map, keeps its near form's outline for far fewer
+// triangles.
+TEST(ProceduralMeshes, FarFormsKeepTheOutlineForFewerTriangles) {
+  const std::pair<const char*, const char*> forms[] = {{"wheel", "wheel_far"}};
+  for (auto [nearName, farName] : forms) {
+    SCOPED_TRACE(farName);
+    auto nearForm = buildProceduralMesh(nearName), farForm = buildProceduralMesh(farName);
+    ASSERT_TRUE(nearForm && farForm);
+    EXPECT_LT(farForm->triangleCount() * 5, nearForm->triangleCount() * 2);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(farForm->boundsMin[k], nearForm->boundsMin[k], 0.02f) << "axis " << k;
+      EXPECT_NEAR(farForm->boundsMax[k], nearForm->boundsMax[k], 0.02f) << "axis " << k;
+    }
+  }
+}
+
 // Windows come from the facade texture: one texture cell per window column and storey, so a
 // taller block repeats more cells up its face for the same few triangles.
 TEST(ProceduralMeshes, BuildingWindowGridFollowsItsSize) {

@@ -47,6 +47,7 @@ void DrawList::collect(Scene& scene, GpuMeshCache& meshes, TextureCache& texture
   textures_ = &textures;
   batches_ = &batches;
   const GpuMesh* wheelMesh = &meshes.procedural("wheel");
+  const GpuMesh* farWheel = &meshes.procedural("wheel_far");
   const bool useBatches = batches.beginFrame(scene);
   const auto batchItems = static_cast<std::ptrdiff_t>(useBatches ? batches.batches().size() : 0);
   if (useBatches)
@@ -75,7 +76,7 @@ void DrawList::collect(Scene& scene, GpuMeshCache& meshes, TextureCache& texture
           m = glm::rotate(m, w.steerRad, glm::vec3(0, 1, 0));
           m = glm::rotate(m, w.spinRad, glm::vec3(1, 0, 0));
           m = glm::scale(m, glm::vec3(w.radius / kWheelMeshRadiusM));
-          opaque.push_back({wheelMesh, m, glm::vec4(1.0f), glm::vec2(0.0f), textures.white(), true, false});
+          opaque.push_back({wheelMesh, m, glm::vec4(1.0f), glm::vec2(0.0f), textures.white(), true, false, 0.0f, false, farWheel});
           ground += o.transformPoint(w.localPosition - glm::vec3(0, w.radius, 0));
         }
         glm::mat4 b = glm::translate(glm::mat4(1), ground * 0.25f + glm::vec3(0, 0.04f, 0));
@@ -139,10 +140,11 @@ void DrawList::addRenderer(SceneObject& o, const Renderer& r, bool staticProp, f
   if (r.mesh == "quad_bike" && !vehicleOf(&o)) {
     // A quad on show (garage, podium): wheels where the controller would put them.
     const GpuMesh* wheelMesh = &meshes_->procedural("wheel");
+    const GpuMesh* farWheel = &meshes_->procedural("wheel_far");
     for (int w = 0; w < 4; ++w) {
       glm::vec3 hub{(w % 2 == 0) ? -0.52f : 0.52f, 0.34f, (w < 2) ? 0.64f : -0.64f};
       glm::mat4 wm = glm::scale(glm::translate(o.worldMatrix(), hub), glm::vec3(0.34f / kWheelMeshRadiusM));
-      opaque.push_back({wheelMesh, wm, glm::vec4(1.0f), glm::vec2(0.0f), textures_->white(), true, false});
+      opaque.push_back({wheelMesh, wm, glm::vec4(1.0f), glm::vec2(0.0f), textures_->white(), true, false, 0.0f, false, farWheel});
     }
     glm::mat4 b = glm::translate(glm::mat4(1), o.position() + glm::vec3(0, 0.03f, 0));
     b = glm::rotate(b, glm::eulerAngles(o.rotation()).y, glm::vec3(0, 1, 0));

@@ -30,6 +30,8 @@ struct DrawItem {
   bool chunked;
   float sortKey = 0.0f;
   bool batch = false;
+  // Drawn instead from afar (CullView::farFormsM) and into the sun's map; nullptr: `mesh` always.
+  const GpuMesh* far = nullptr;
 };
 
 struct PointLightSource {

@@ -73,15 +73,18 @@ void MeshDrawer::drawItems(const std::vector<DrawItem>& items, const ItemUniform
                            FrameLights& lights) {
   GLuint boundTex = 0;
   for (const DrawItem& it : items) {
+    const GpuMesh* mesh = it.mesh;
     if (!it.chunked) {
       glm::vec3 c;
       float r;
       worldSphere(it.model, it.mesh->boundsMin, it.mesh->boundsMax, c, r);
       if (!view.keeps(c, r)) continue;
-      if (!view.frustum->sphereVisible(c, r) || glm::length(c - view.camPos) - r > view.drawDistanceM) {
+      const float dist = glm::length(c - view.camPos);
+      if (!view.frustum->sphereVisible(c, r) || dist - r > view.drawDistanceM) {
         ++stats_.objectsCulled;
         continue;
       }
+      if (it.far && view.farFormsM > 0.0f && dist > view.farFormsM) mesh = it.far;
       if (lights.active()) lights.apply(lights.pick(c, r));
     }
     if (it.texture != boundTex) {
@@ -91,7 +94,7 @@ void MeshDrawer::drawItems(const std::vector<DrawItem>& items, const ItemUniform
     glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(it.model));
     glUniform4fv(u.tint, 1, glm::value_ptr(it.tint));
     glUniform2fv(u.texOffset, 1, glm::value_ptr(it.texOffset));
-    drawMesh(*it.mesh, it.model, view, &lights);
+    drawMesh(*mesh, it.model, view, &lights);
   }
 }
 

@@ -40,6 +40,8 @@ struct CullView {
   // Ground tiles beyond this go out through every second grid line, beyond twice it through
   // every fourth (0: all in full).
   float groundDetailM = 0.0f;
+  // Items with a far form draw it beyond this (0: never).
+  float farFormsM = 0.0f;
   bool keeps(const glm::vec3& c, float r) const { return !split || split->sphereVisible(c, r) == insideSplit; }
 };
 

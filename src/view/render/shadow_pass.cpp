@@ -105,9 +105,11 @@ glm::mat4 ShadowPass::draw(const std::vector<DrawItem>& items, const glm::vec3& 
     float r;
     worldSphere(it.model, it.mesh->boundsMin, it.mesh->boundsMax, sc, r);
     if (!lf.sphereVisible(sc, r)) continue;
+    // A shadow shows no tread: the far form casts the same outline for fewer triangles.
+    const GpuMesh& caster = it.far ? *it.far : *it.mesh;
     glUniformMatrix4fv(model_, 1, GL_FALSE, glm::value_ptr(it.model));
-    glBindVertexArray(it.mesh->vao);
-    glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(caster.vao);
+    glDrawElements(GL_TRIANGLES, caster.indexCount, GL_UNSIGNED_INT, nullptr);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   return lightViewProj;
