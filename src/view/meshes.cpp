@@ -38,12 +38,13 @@ public:
     tri(a, c, d);
   }
 
-  // Axis-aligned in the builder's frame.
-  void box(glm::vec3 c, glm::vec3 h) {
+  // Axis-aligned in the builder's frame; `openBelowZ` leaves out the -z face (one that rests on
+  // another part, where nobody sees it).
+  void box(glm::vec3 c, glm::vec3 h, bool openBelowZ = false) {
     glm::vec3 p[8];
     for (int i = 0; i < 8; ++i)
       p[i] = c + glm::vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
-    quad(p[0], p[2], p[3], p[1]);  // -z
+    if (!openBelowZ) quad(p[0], p[2], p[3], p[1]);  // -z
     quad(p[4], p[5], p[7], p[6]);  // +z
     quad(p[0], p[4], p[6], p[2]);  // -x
     quad(p[1], p[3], p[7], p[5]);  // +x
@@ -209,7 +210,7 @@ void wheel(Builder& b, bool lugs) {
     glm::mat4 save = b.xf;
     b.xf = save * glm::rotate(glm::mat4(1), t, glm::vec3(1, 0, 0));
     float off = (i % 2) ? 0.06f : -0.06f;
-    b.box({off, 0, r * 0.95f}, {0.07f, 0.045f, r * 0.05f});
+    b.box({off, 0, r * 0.95f}, {0.07f, 0.045f, r * 0.05f}, true);  // its foot sits on the tread
     b.xf = save;
   }
   // Rim and hub cap.
@@ -244,10 +245,10 @@ void treeRound(Builder& b) {
   b.cylinder({0, 0, 0}, {0, 2.4f, 0}, 0.25f, 0.18f, 6, false);
   b.cylinder({0, 1.8f, 0}, {0.7f, 2.8f, 0.2f}, 0.10f, 0.07f, 5, false);
   b.color = glm::vec4(0.30f, 0.52f, 0.20f, 0.3f);
-  b.sphere({0, 3.6f, 0}, {1.9f, 1.6f, 1.9f}, 9, 6);
+  b.sphere({0, 3.6f, 0}, {1.9f, 1.6f, 1.9f}, 8, 5);
   b.color = glm::vec4(0.36f, 0.58f, 0.22f, 0.3f);
-  b.sphere({0.9f, 3.0f, 0.5f}, {1.1f, 1.0f, 1.1f}, 7, 5);
-  b.sphere({-0.8f, 3.2f, -0.6f}, {1.0f, 0.9f, 1.0f}, 7, 5);
+  b.sphere({0.9f, 3.0f, 0.5f}, {1.1f, 1.0f, 1.1f}, 6, 4);
+  b.sphere({-0.8f, 3.2f, -0.6f}, {1.0f, 0.9f, 1.0f}, 6, 4);
 }
 
 // A jagged boulder about a metre across: a low sphere whose points are pushed in and out.

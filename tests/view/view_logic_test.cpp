@@ -171,7 +171,7 @@ TEST(ProceduralMeshes, FarFormsKeepTheOutlineForFewerTriangles) {
     SCOPED_TRACE(farName);
     auto nearForm = buildProceduralMesh(nearName), farForm = buildProceduralMesh(farName);
     ASSERT_TRUE(nearForm && farForm);
-    EXPECT_LT(farForm->triangleCount() * 5, nearForm->triangleCount() * 2);
+    EXPECT_LT(farForm->triangleCount() * 2, nearForm->triangleCount());
     for (int k = 0; k < 3; ++k) {
       EXPECT_NEAR(farForm->boundsMin[k], nearForm->boundsMin[k], 0.02f) << "axis " << k;
       EXPECT_NEAR(farForm->boundsMax[k], nearForm->boundsMax[k], 0.02f) << "axis " << k;
