@@ -100,8 +100,10 @@ struct IndexRange {
   uint32_t first = 0, count = 0;
 };
 
-// A ground tile seen from afar: through every second grid line, and through every fourth.
-using CoarseTile = std::array<IndexRange, 2>;
+// A ground tile seen from afar: through every second grid line, through every fourth, and
+// through every fourth without the triangles that close its edges to a finer neighbour (a
+// prefix of the one before), for a tile whose neighbours are all drawn that coarse.
+using CoarseTile = std::array<IndexRange, 3>;
 
 // For a mesh laid out as a regular height grid row by row (as the terrain is) and tiled by
 // tileTriangles, each tile's ground through every second and every fourth grid line, appended
@@ -163,6 +165,7 @@ std::vector<CoarseTile> coarseGroundTiles(const std::vector<Vertex>& vertices, c
         const uint32_t a = snap(t[0]), b = snap(t[1]), c = snap(t[2]);
         if (a != b && b != c && a != c) indices.insert(indices.end(), {a, b, c});
       }
+      if (level == 1) coarse[2] = {coarse[1].first, uint32_t(indices.size()) - coarse[1].first};
       for (std::size_t e = 0; e < edges.size(); ++e) {
         if ((e > 0 && edges[e] == edges[e - 1]) || (e + 1 < edges.size() && edges[e] == edges[e + 1])) continue;
         const auto p = uint32_t(edges[e] >> 32), q = uint32_t(edges[e]);

@@ -464,7 +464,8 @@ TEST(CoarseGround, TilesDrawnInAnyMixOfFormsLeaveNoCrackAndCoverTheGroundOnce) {
   auto coarse = coarseGroundTiles(d.vertices, tiles, 40.0f, idx);
   ASSERT_EQ(coarse.size(), tiles.size());
 
-  // Form 0 is the tile itself, 1 and 2 its coarse ones.
+  // Form 0 is the tile itself, 1 to 3 its coarse ones; 3, without closing its edges, only among
+  // neighbours drawn as coarse (2 or 3).
   auto range = [&](std::size_t t, int form) {
     return form == 0 ? IndexRange{tiles[t].firstIndex, tiles[t].indexCount} : coarse[t][form - 1];
   };
@@ -481,19 +482,29 @@ TEST(CoarseGround, TilesDrawnInAnyMixOfFormsLeaveNoCrackAndCoverTheGroundOnce) {
     int ax = int(a) % row, az = int(a) / row, bx = int(b) % row, bz = int(b) / row;
     return (ax == bx && (ax == 0 || ax == cellsX)) || (az == bz && (az == 0 || az == cellsZ));
   };
-  for (int form : {1, 2}) {
+  for (int form : {1, 2, 3}) {
     std::size_t n = 0;
     for (const auto& c : coarse) n += c[form - 1].count;
-    EXPECT_LT(n, fine * (form == 1 ? 45 : 30) / 100) << "form " << form;
+    EXPECT_LT(n, fine * (form == 1 ? 45 : form == 2 ? 30 : 10) / 100) << "form " << form;
   }
+  const int across = 5;  // tiles in a row: 170 m in 40 m squares
+  ASSERT_EQ(tiles.size(), std::size_t(across) * 3);
   uint32_t seed = 7;
-  for (int trial = 0; trial < 40; ++trial) {
+  for (int trial = 0; trial < 60; ++trial) {
     std::vector<int> forms(tiles.size());
-    for (int& f : forms) f = int((seed = seed * 1664525u + 1013904223u) >> 16) % 3;
-    if (trial < 3) std::fill(forms.begin(), forms.end(), trial);
+    for (int& f : forms) f = int((seed = seed * 1664525u + 1013904223u) >> 16) % 4;
+    if (trial < 4) std::fill(forms.begin(), forms.end(), trial);
+    for (std::size_t t = 0; t < forms.size(); ++t) {
+      const int x = int(t) % across, z = int(t) / across;
+      for (auto [dx, dz] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+        const int nx = x + dx, nz = z + dz;
+        if (forms[t] == 3 && nx >= 0 && nx < across && nz >= 0 && nz < 3 && forms[nz * across + nx] < 2) forms[t] = 2;
+      }
+    }
     SCOPED_TRACE(::testing::Message() << "trial " << trial);
     std::vector<uint32_t> tris = drawn(forms);
     std::map<std::pair<uint32_t, uint32_t>, int> edges;
+    std::set<std::pair<uint32_t, uint32_t>> groundEdges;  // of the triangles that face up, not the upright ones
     double area = 0.0;
     int turnedOver = 0;
     for (std::size_t i = 0; i < tris.size(); i += 3) {
@@ -505,11 +516,14 @@ TEST(CoarseGround, TilesDrawnInAnyMixOfFormsLeaveNoCrackAndCoverTheGroundOnce) {
       // The builders' triangles run counter-clockwise from above (+y): a negative cross here.
       if (cross > 1e-3) ++turnedOver;
       area += 0.5 * std::abs(cross);
+      if (std::abs(cross) > 1e-3)
+        for (int e = 0; e < 3; ++e) groundEdges.insert(std::minmax(t[e], t[(e + 1) % 3]));
     }
     EXPECT_EQ(turnedOver, 0) << "seen from above, every triangle turns the way the ground's do";
-    // An edge only one triangle has is a crack, unless it is the ground's own rim.
-    for (const auto& [e, uses] : edges)
-      ASSERT_TRUE(uses >= 2 || onOuterEdge(e.first, e.second)) << e.first << "-" << e.second;
+    // A ground edge only one triangle has is a crack, unless it is the ground's own rim. (The
+    // upright triangles' other edges may stand free: a fin on a joint, not a gap in it.)
+    for (const auto& e : groundEdges)
+      ASSERT_TRUE(edges[e] >= 2 || onOuterEdge(e.first, e.second)) << e.first << "-" << e.second;
     EXPECT_NEAR(area, 170.0 * 120.0, 1e-3) << "the ground covered once, no overlap";
   }
 }

@@ -33,6 +33,19 @@ void MeshDrawer::drawMesh(const GpuMesh& m, const glm::mat4& model, const CullVi
   // and hills hide; a stretch of tiles lit by the same street lights goes out as one multi-draw.
   const bool lit = lights && lights->active();
   tileRuns_.clear();
+  // Tiles that share an edge have bounding spheres that meet: a tile nearer than this one by at
+  // most twice the largest radius. Beyond that margin past the quarter form's distance, every
+  // neighbour is drawn as coarse and the edges need no closing.
+  const bool coarse = !m.coarse.empty() && view.groundDetailM > 0.0f;
+  float bareFromM = 0.0f;
+  if (coarse) {
+    float largest = 0.0f;
+    for (const auto& ch : m.chunks) largest = std::max(largest, glm::length(ch.boundsMax - ch.boundsMin));
+    glm::vec3 c;
+    float r;
+    worldSphere(model, glm::vec3(0.0f), glm::vec3(largest, 0.0f, 0.0f), c, r);
+    bareFromM = 2.0f * view.groundDetailM + 2.0f * r;
+  }
   for (std::size_t k = 0; k < m.chunks.size(); ++k) {
     const MeshData::Chunk& ch = m.chunks[k];
     glm::vec3 c;
@@ -47,8 +60,9 @@ void MeshDrawer::drawMesh(const GpuMesh& m, const glm::mat4& model, const CullVi
       continue;
     }
     IndexRange range{ch.firstIndex, ch.indexCount};
-    if (!m.coarse.empty() && view.groundDetailM > 0.0f && dist - r > view.groundDetailM)
-      range = m.coarse[k][dist - r > 2.0f * view.groundDetailM ? 1 : 0];
+    const float gap = dist - r;
+    if (coarse && gap > view.groundDetailM)
+      range = m.coarse[k][gap > bareFromM ? 2 : gap > 2.0f * view.groundDetailM ? 1 : 0];
     tileRuns_.push_back({range.first, range.count, lit ? lights->pick(c, r) : LightPick{}, dist});
   }
   std::sort(tileRuns_.begin(), tileRuns_.end(), [](const TileRun& a, const TileRun& b) { return a.distance < b.distance; });
