@@ -1,6 +1,8 @@
 // The view's display-free parts: frame statistics, UI scaling, procedural meshes, textures,
-// quality levels and the synthesised sound bank.
+// quality levels, the lit pass's drawing order and the synthesised sound bank.
 #include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +17,7 @@
 #include "engine/frame_stats.h"
 #include "view/meshes.h"
 #include "view/quality.h"
+#include "view/render/lit_scene_pass.h"
 #include "view/render/point_lights.h"
 #include "view/sound_bank.h"
 #include "view/textures.h"
@@ -346,6 +349,28 @@ TEST(Quality, LevelsChangeRealThings) {
   EXPECT_FLOAT_EQ(qualitySettings(0).resolutionScale, 0.5f);
   EXPECT_FLOAT_EQ(qualitySettings(-3).resolutionScale, 0.5f);
   EXPECT_FLOAT_EQ(qualitySettings(9).resolutionScale, 1.0f);
+}
+
+// The scene makes the terrain first and the roads on it after; baked batches come first in the
+// frame's list. Drawn in the wrong order, every pixel of road is shaded twice.
+TEST(DrawOrder, NearPropsThenBakedPropsThenRoadsBeforeTheTerrain) {
+  GpuMesh prop, tile;
+  prop.boundsMax = glm::vec3(1.0f);
+  tile.boundsMax = glm::vec3(2000.0f, 1.0f, 2000.0f);
+  tile.chunks.resize(1);
+  auto item = [](const GpuMesh& m, GLuint texture, glm::vec3 at, bool batch) {
+    return DrawItem{&m, glm::translate(glm::mat4(1.0f), at), glm::vec4(1.0f), glm::vec2(0.0f), texture, true,
+                    !m.chunks.empty(), 0.0f, batch};
+  };
+  std::vector<DrawItem> items;
+  for (GLuint b = 1; b <= 3; ++b) items.push_back(item(tile, 100 + b, glm::vec3(0.0f), true));
+  for (GLuint g = 0; g < 4; ++g) items.push_back(item(tile, 200 + g, glm::vec3(0.0f), false));  // terrain, roads
+  for (int i = 0; i < 60; ++i) items.push_back(item(prop, 1, glm::vec3(static_cast<float>((i * 37) % 60) * 10.0f, 0, 0), false));
+  sortForDrawing(items, glm::vec3(0.0f));
+  ASSERT_EQ(items.size(), 67u);
+  for (int i = 1; i < 60; ++i) EXPECT_LT(items[i - 1].model[3].x, items[i].model[3].x) << i;
+  for (int b = 0; b < 3; ++b) EXPECT_TRUE(items[60 + b].batch) << b;
+  for (int g = 0; g < 4; ++g) EXPECT_EQ(items[63 + g].texture, 203u - g) << g;
 }
 
 TEST(SoundBank, EveryClipIsSynthesisedAndAudible) {

@@ -4,6 +4,21 @@
 
 namespace dr {
 
+void sortForDrawing(std::vector<DrawItem>& opaque, const glm::vec3& camPos) {
+  for (DrawItem& it : opaque) {
+    glm::vec3 centre = glm::vec3(it.model * glm::vec4((it.mesh->boundsMin + it.mesh->boundsMax) * 0.5f, 1.0f));
+    // Each group has a key of its own: a list position added to a large offset would be lost to
+    // float rounding, and the terrain would be shaded under the roads before they cover it.
+    float order = static_cast<float>(&it - opaque.data());
+    it.sortKey = it.chunked ? -order : glm::dot(centre - camPos, centre - camPos);
+  }
+  // Baked props after the loose ones (they are sorted by tile, not distance), before the ground.
+  auto group = [](const DrawItem& it) { return it.batch ? 1 : it.chunked ? 2 : 0; };
+  std::sort(opaque.begin(), opaque.end(), [&](const DrawItem& a, const DrawItem& b) {
+    return group(a) != group(b) ? group(a) < group(b) : a.sortKey < b.sortKey;
+  });
+}
+
 void beginLitScene(GLuint shadowMap) {
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -18,16 +33,7 @@ void beginLitScene(GLuint shadowMap) {
 void drawLitScene(std::vector<DrawItem>& opaque, GLuint shadowMap, const glm::mat4& lightViewProj,
                   SurfacePassContext& c) {
   beginLitScene(shadowMap);
-  // Near props first and the ground last, so the software rasteriser's early depth test throws
-  // away the ground hidden under them; roads go before the terrain they lie on.
-  const glm::vec3 camPos = c.view.camPos;
-  for (DrawItem& it : opaque) {
-    glm::vec3 centre = glm::vec3(it.model * glm::vec4((it.mesh->boundsMin + it.mesh->boundsMax) * 0.5f, 1.0f));
-    // Baked props after the loose ones (they are sorted by tile, not distance), before the ground.
-    float order = static_cast<float>(&it - opaque.data());
-    it.sortKey = it.batch ? 1e11f - order : it.chunked ? 1e12f - order : glm::dot(centre - camPos, centre - camPos);
-  }
-  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey < b.sortKey; });
+  sortForDrawing(opaque, c.view.camPos);
   if (!shadowMap) {
     c.drawer.drawItems(opaque, c.programs.use(SurfaceMode::Lit, c.lights), c.view, c.lights);
     return;
