@@ -71,14 +71,14 @@ void PostPass::ensureTarget(glm::ivec2 size) {
   size_ = size;
 }
 
-void PostPass::beginScene(glm::ivec2 size) {
+void PostPass::beginScene(glm::ivec2 size, bool skyPaints) {
   ensureTarget(size);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glViewport(0, 0, size.x, size.y);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(skyPaints ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void PostPass::finish(bool fxaa, GLuint target, glm::ivec2 targetSize) {

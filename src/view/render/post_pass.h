@@ -18,9 +18,10 @@ public:
   bool init(const ShaderLibrary& shaders, GlDialect dialect);
   void shutdown();
 
-  // Binds the offscreen target at `size` and clears it, colour too: the sky does not paint every
-  // pixel, and last frame's glows must not add up.
-  void beginScene(glm::ivec2 size);
+  // Binds the offscreen target at `size` and clears its depth, and its colour unless the sky
+  // will paint every pixel the scene leaves uncovered (`skyPaints`): then last frame's pixels,
+  // its glows among them, are all painted over.
+  void beginScene(glm::ivec2 size, bool skyPaints);
   // Scales the scene up to `target` (`targetSize`), through FXAA or a plain filtered copy.
   void finish(bool fxaa, GLuint target, glm::ivec2 targetSize);
 

@@ -41,6 +41,8 @@ void SkyPass::shutdown() {
   emptyVao_ = 0;
 }
 
+bool SkyPass::paints(const SkyMaterial& sky) { return program(sky.night) != nullptr; }
+
 void SkyPass::draw(const SkyMaterial& sky, const glm::mat4& viewProj, const glm::vec3& sunDir, float timeS,
                    GLuint clouds) {
   const Program* program = this->program(sky.night);
