@@ -34,9 +34,13 @@ bool inside(glm::vec2 p, ImVec2 a, ImVec2 b) { return p.x >= a.x && p.x < b.x &&
 
 // A rounded box as ImGui fills it: one fan from its first corner, every triangle reaching across
 // the whole box. A software rasteriser shades each 4x4 block a triangle edge crosses once per
-// triangle, so those long slivers cost it several times the box's pixels. The same outline is
-// laid again as a small fan in each corner and six triangles over the middle: the same vertices,
-// the same pixels, each shaded once.
+// triangle, so those long slivers cost it several times the box's pixels; and it fills the two
+// triangles of an upright rectangle without any edge tests, at about half the cost of two
+// triangles (the UI pass keeps such pairs in step for it). So the same outline is laid again: a
+// small fan in each corner, and the middle as three rectangles (the band between the side edges
+// and a strip above and below it) with a triangle between them and each corner's chord. The
+// rectangles' inner corners are four points more; the ends of each straight edge, a hair off
+// level in ImGui's arithmetic, are made exactly level.
 void fillRoundedRect(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 col, float r = 0.0f, ImDrawFlags flags = 0) {
   const int idx0 = dl->IdxBuffer.Size, vtx0 = dl->VtxBuffer.Size;
   dl->AddRectFilled(a, b, col, r, flags);
@@ -51,7 +55,7 @@ void fillRoundedRect(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 col, float r = 0.
   pt[0] = idx[0];
   for (int j = 1; j < n - 1; ++j) pt[j] = idx[3 * (j - 1) + 1];
   pt[n - 1] = idx[3 * (n - 3) + 2];
-  const ImDrawVert* v = dl->VtxBuffer.Data + dl->_CmdHeader.VtxOffset;
+  ImDrawVert* v = dl->VtxBuffer.Data + dl->_CmdHeader.VtxOffset;
   std::array<float, kMaxPoints> len{};
   for (int j = 0; j < n; ++j) {
     const ImVec2 p = v[pt[j]].pos, q = v[pt[(j + 1) % n]].pos;
@@ -66,27 +70,60 @@ void fillRoundedRect(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 col, float r = 0.
   std::sort(side.begin(), side.end());
   for (int k = 0; k < 4; ++k)  // every corner an arc of two points or more
     if ((side[(k + 1) % 4] - side[k] + n) % n < 2) return;
-  ImDrawIdx* w = idx;
-  auto tri = [&](int x, int y, int z) {
-    w[0] = pt[x % n];
-    w[1] = pt[y % n];
-    w[2] = pt[z % n];
-    w += 3;
+  // Each side's two ends, named by where the side lies; they come in turn round the outline.
+  struct Edge {
+    ImDrawVert *from, *to;
   };
-  std::array<int, 8> oct{};
+  Edge top{}, right{}, bottom{}, left{};
   for (int k = 0; k < 4; ++k) {
-    const int from = side[k] + 1, to = side[(k + 1) % 4] + (k == 3 ? n : 0);
-    for (int j = from + 1; j < to; ++j) tri(from, j, j + 1);  // the corner's arc
-    oct[2 * k] = side[k];
-    oct[2 * k + 1] = from;
+    Edge e{&v[pt[side[k]]], &v[pt[(side[k] + 1) % n]]};
+    const ImVec2 d(e.to->pos.x - e.from->pos.x, e.to->pos.y - e.from->pos.y);
+    Edge& named = std::abs(d.x) > std::abs(d.y) ? (d.x > 0 ? top : bottom) : (d.y > 0 ? right : left);
+    named = e;
   }
-  // The middle: two trapezoids either side of a rectangle, the straight sides as their edges.
-  tri(oct[7], oct[0], oct[1]);
-  tri(oct[7], oct[1], oct[2]);
-  tri(oct[7], oct[2], oct[3]);
-  tri(oct[7], oct[3], oct[6]);
-  tri(oct[6], oct[3], oct[4]);
-  tri(oct[6], oct[4], oct[5]);
+  if (!top.from || !right.from || !bottom.from || !left.from) return;
+  auto level = [](float& p, float& q) { p = q = (p + q) * 0.5f; };
+  level(top.from->pos.y, top.to->pos.y);
+  level(bottom.from->pos.y, bottom.to->pos.y);
+  level(left.from->pos.x, left.to->pos.x);
+  level(right.from->pos.x, right.to->pos.x);
+  level(left.to->pos.y, right.from->pos.y);  // the band's top
+  level(right.to->pos.y, left.from->pos.y);  // and its bottom
+  // The strips' inner corners, in the same colour and at the same texel as the outline.
+  const ImDrawVert corner = *top.from;
+  const ImVec2 inner[4] = {{top.from->pos.x, left.to->pos.y}, {top.to->pos.x, right.from->pos.y},
+                           {bottom.from->pos.x, right.to->pos.y}, {bottom.to->pos.x, left.from->pos.y}};
+  const auto vi = [&](const ImDrawVert* p) { return static_cast<ImDrawIdx>(p - v); };
+  const auto first = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+  const ImDrawIdx tl = first, tr = first + 1, br = first + 2, bl = first + 3;
+  std::array<ImDrawIdx, 3 * (kMaxPoints + 2)> tris{};
+  int w = 0;
+  auto tri = [&](ImDrawIdx x, ImDrawIdx y, ImDrawIdx z) {
+    tris[w++] = x;
+    tris[w++] = y;
+    tris[w++] = z;
+  };
+  // The rectangles first, each as its two halves in turn.
+  tri(vi(left.to), vi(right.from), vi(right.to));
+  tri(vi(left.to), vi(right.to), vi(left.from));
+  tri(vi(top.from), vi(top.to), tr);
+  tri(vi(top.from), tr, tl);
+  tri(bl, br, vi(bottom.from));
+  tri(bl, vi(bottom.from), vi(bottom.to));
+  tri(vi(left.to), vi(top.from), tl);
+  tri(vi(top.to), vi(right.from), tr);
+  tri(vi(right.to), vi(bottom.from), br);
+  tri(vi(bottom.to), vi(left.from), bl);
+  for (int k = 0; k < 4; ++k) {  // the corners' arcs
+    const int from = side[k] + 1, to = side[(k + 1) % 4] + (k == 3 ? n : 0);
+    for (int j = from + 1; j < to; ++j) tri(pt[from % n], pt[j % n], pt[(j + 1) % n]);
+  }
+  // As many as the fan's in its place, the four more after the fringe.
+  const int inPlace = 3 * (n - 2);
+  std::copy(tris.begin(), tris.begin() + inPlace, idx);
+  dl->PrimReserve(w - inPlace, 4);
+  for (const ImVec2& p : inner) dl->PrimWriteVtx(p, corner.uv, corner.col);
+  for (int j = inPlace; j < w; ++j) dl->PrimWriteIdx(tris[j]);
 }
 
 }  // namespace

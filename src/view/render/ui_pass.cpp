@@ -1,5 +1,6 @@
 #include "view/render/ui_pass.h"
 
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -69,8 +70,9 @@ bool UiPass::init(const ShaderLibrary& shaders, const UiAtlasImage& atlas) {
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
-  // A race's HUD is a few dozen runs.
+  // A race's HUD is a few dozen runs of some ten thousand indices.
   runs_.reserve(256);
+  indices_.reserve(32768);
   return true;
 }
 
@@ -86,15 +88,69 @@ void UiPass::shutdown() {
   atlas_ = vao_ = vbo_ = ibo_ = 0;
 }
 
-void UiPass::cutRuns(const ImDrawList& list, const ImDrawCmd& cmd) {
+namespace {
+
+// Triangles `t` and `u` are the two halves of an upright rectangle: four corners between them,
+// on two columns and two rows.
+bool rectanglePair(const ImDrawVert* v, const ImDrawIdx* t, const ImDrawIdx* u) {
+  std::array<ImDrawIdx, 4> corner{t[0], t[1], t[2], 0};
+  int shared = 0;
+  for (int k = 0; k < 3; ++k) {
+    const bool seen = u[k] == t[0] || u[k] == t[1] || u[k] == t[2];
+    shared += seen;
+    if (!seen) corner[3] = u[k];
+  }
+  if (shared != 2) return false;
+  const ImVec2 p = v[corner[0]].pos;
+  int sameX = 0, sameY = 0;
+  for (int k = 1; k < 4; ++k) {
+    const ImVec2 q = v[corner[k]].pos;
+    if (q.x != p.x && q.y != p.y) continue;  // the opposite corner
+    sameX += q.x == p.x && q.y != p.y;
+    sameY += q.y == p.y && q.x != p.x;
+  }
+  return sameX == 1 && sameY == 1;
+}
+
+}  // namespace
+
+void UiPass::cutRuns(const ImDrawList& list) {
   runs_.clear();
-  const ImDrawVert* v = list.VtxBuffer.Data + cmd.VtxOffset;
+  indices_.clear();
+  const ImDrawVert* v = list.VtxBuffer.Data;
   const ImDrawIdx* idx = list.IdxBuffer.Data;
   auto flat = [&](ImDrawIdx i) { return v[i].uv.x == white_.x && v[i].uv.y == white_.y; };
-  for (unsigned t = cmd.IdxOffset; t + 3 <= cmd.IdxOffset + cmd.ElemCount; t += 3) {
-    const bool atlas = !(flat(idx[t]) && flat(idx[t + 1]) && flat(idx[t + 2]));
-    if (!runs_.empty() && runs_.back().atlas == atlas) runs_.back().indexCount += 3;
-    else runs_.push_back({atlas, t, 3});
+  auto atlasAt = [&](unsigned t) { return !(flat(idx[t]) && flat(idx[t + 1]) && flat(idx[t + 2])); };
+  auto add = [&](const ImDrawIdx* t, int count) { indices_.insert(indices_.end(), t, t + count); };
+  for (const ImDrawCmd& cmd : list.CmdBuffer) {
+    const unsigned end = cmd.IdxOffset + cmd.ElemCount;
+    bool pairs = false;  // the open run holds a rectangle
+    auto close = [&] {
+      // An empty triangle (one corner three times) is dropped before it is rasterised.
+      while (pairs && (indices_.size() - runs_.back().firstIndex) % 6 != 0) add(&indices_.back(), 1);
+      if (!runs_.empty()) runs_.back().indexCount = static_cast<unsigned>(indices_.size()) - runs_.back().firstIndex;
+      pairs = false;
+    };
+    for (unsigned t = cmd.IdxOffset; t + 3 <= end;) {
+      const bool atlas = atlasAt(t);
+      if (runs_.empty() || runs_.back().cmd != &cmd || runs_.back().atlas != atlas) {
+        close();
+        runs_.push_back({&cmd, atlas, static_cast<unsigned>(indices_.size()), 0});
+      }
+      if (t + 6 <= end && atlasAt(t + 3) == atlas && rectanglePair(v, idx + t, idx + t + 3)) {
+        if ((indices_.size() - runs_.back().firstIndex) % 6 != 0) {
+          const ImDrawIdx corner[3] = {idx[t], idx[t], idx[t]};
+          add(corner, 3);
+        }
+        add(idx + t, 6);
+        pairs = true;
+        t += 6;
+      } else {
+        add(idx + t, 3);
+        t += 3;
+      }
+    }
+    close();
   }
 }
 
@@ -121,25 +177,28 @@ void UiPass::draw(const ImDrawData& data, glm::ivec2 framebuffer) {
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList& list = *data.CmdLists[n];
+    cutRuns(list);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
                  list.VtxBuffer.Data, GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.IdxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawIdx)),
-                 list.IdxBuffer.Data, GL_STREAM_DRAW);
-    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(ImDrawIdx)), indices_.data(),
+                 GL_STREAM_DRAW);
+    const ImDrawCmd* scissored = nullptr;
+    for (const Run& r : runs_) {
+      const ImDrawCmd& cmd = *r.cmd;
       // The UI adds no callbacks, draws no other texture than the atlas, and (without the
       // vertex offset flag, which ES lacks the draw for) ImGui keeps every offset at zero.
       assert(!cmd.UserCallback && cmd.VtxOffset == 0);
       const ImVec2 lo((cmd.ClipRect.x - origin.x) * scale.x, (cmd.ClipRect.y - origin.y) * scale.y);
       const ImVec2 hi((cmd.ClipRect.z - origin.x) * scale.x, (cmd.ClipRect.w - origin.y) * scale.y);
-      if (hi.x <= lo.x || hi.y <= lo.y || cmd.ElemCount == 0) continue;
-      glScissor(static_cast<GLint>(lo.x), static_cast<GLint>(static_cast<float>(framebuffer.y) - hi.y),
-                static_cast<GLsizei>(hi.x - lo.x), static_cast<GLsizei>(hi.y - lo.y));
-      cutRuns(list, cmd);
-      for (const Run& r : runs_) {
-        if (const GLuint want = r.atlas ? atlasProgram_.id : flatProgram_.id; want != program) glUseProgram(program = want);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indexCount), kIndexType,
-                       reinterpret_cast<void*>(static_cast<uintptr_t>(r.firstIndex) * sizeof(ImDrawIdx)));
+      if (hi.x <= lo.x || hi.y <= lo.y) continue;
+      if (scissored != &cmd) {
+        glScissor(static_cast<GLint>(lo.x), static_cast<GLint>(static_cast<float>(framebuffer.y) - hi.y),
+                  static_cast<GLsizei>(hi.x - lo.x), static_cast<GLsizei>(hi.y - lo.y));
+        scissored = &cmd;
       }
+      if (const GLuint want = r.atlas ? atlasProgram_.id : flatProgram_.id; want != program) glUseProgram(program = want);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indexCount), kIndexType,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(r.firstIndex) * sizeof(ImDrawIdx)));
     }
   }
   glDisable(GL_BLEND);

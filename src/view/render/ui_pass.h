@@ -3,6 +3,10 @@
 // cache keeps with the renderer's. A software rasteriser pays for every pixel the UI covers, and
 // most of them are flat colour that ImGui reads from the font atlas's white texel: each command
 // is drawn as runs, in its order, of triangles that read the atlas and triangles that do not.
+// Mesa's llvmpipe fills two triangles that make an upright rectangle (a glyph, a box's middle)
+// on a path of its own at about half the cost, but only where they are the two of a six-index
+// group of a draw whose count is a multiple of six: the runs' indices are laid out so, with an
+// empty triangle where one is needed to keep the pairs in step.
 #include <imgui.h>
 
 #include <vector>
@@ -44,16 +48,18 @@ private:
     GLint pixelToNdc = -1;
   };
   struct Run {
+    const ImDrawCmd* cmd;
     bool atlas;
-    unsigned firstIndex, indexCount;
+    unsigned firstIndex, indexCount;  // in indices_
   };
-  // The runs of the command's triangles, into runs_.
-  void cutRuns(const ImDrawList& list, const ImDrawCmd& cmd);
+  // The runs of the list's triangles and their indices, into runs_ and indices_.
+  void cutRuns(const ImDrawList& list);
 
   Program atlasProgram_, flatProgram_;
   GLuint atlas_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
   ImVec2 white_{0.0f, 0.0f};
   std::vector<Run> runs_;
+  std::vector<ImDrawIdx> indices_;
 };
 
 }  // namespace dr
