@@ -64,7 +64,7 @@ bool rehearseScene(FirstFrameLook look, const ShaderLibrary& shaders, const Qual
   passes.programs.beginFrame(SurfaceFrame{});
   SurfacePassContext surfaces{passes.programs, lights, drawer, {&frustum, glm::vec3(0.0f, 0.0f, 1.0f), q.drawDistanceM}};
 
-  passes.post.beginScene(rehearsalTarget(sceneSize(drawable, q.resolutionScale)));
+  passes.post.beginScene(rehearsalTarget(sceneSize(drawable, q.resolutionScale)), false);
   beginLitScene(0);
   switch (look) {
     case FirstFrameLook::LitSurface: {
