@@ -794,11 +794,19 @@ bool PhysicsWorld::overlapsNow(Record& trigger, Record& other) {
 }
 
 namespace {
-// Whether two bounds meet, the first widened by the slack.
-bool meet(const btVector3& lo, const btVector3& hi, const float* itemLo, const float* itemHi) {
+// Calls visit(item) for each of the grid's items whose bounds meet lo..hi widened by the slack,
+// cell by cell (an item in two cells is visited twice).
+template <class Grid, class F>
+void visitMeeting(const Grid& g, const btVector3& lo, const btVector3& hi, F&& visit) {
   const float s = kBoundsSlackM;
-  return !(hi.x() + s < itemLo[0] || lo.x() - s > itemHi[0] || hi.y() + s < itemLo[1] || lo.y() - s > itemHi[1] ||
-           hi.z() + s < itemLo[2] || lo.z() - s > itemHi[2]);
+  g.visitCells(lo.x() - s, hi.x() + s, lo.z() - s, hi.z() + s, [&](size_t c) {
+    for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
+      const auto& item = g.items[k];
+      if (!(hi.x() + s < item.lo[0] || lo.x() - s > item.hi[0] || hi.y() + s < item.lo[1] || lo.y() - s > item.hi[1] ||
+            hi.z() + s < item.lo[2] || lo.z() - s > item.hi[2]))
+        visit(item);
+    }
+  });
 }
 }  // namespace
 
@@ -831,35 +839,22 @@ void PhysicsWorld::pairSensors() {
     // The solid colliders that stand in a volume, as Bullet's broadphase would pair them.
     solidsPaired_ = solidsGathered_;
     solidPairs_.clear();
-    const BoundsGrid& g = solidGrid_;
     for (Record* t : triggers_) {
       if (!t->inWorld) continue;
-      const btVector3 &lo = t->boundsLo, &hi = t->boundsHi;
-      g.visitCells(lo.x() - kBoundsSlackM, hi.x() + kBoundsSlackM, lo.z() - kBoundsSlackM, hi.z() + kBoundsSlackM,
-                   [&](size_t c) {
-                     for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
-                       const BoundsGrid::Item& item = g.items[k];
-                       if (item.co->getUserIndex() == kKindRecord && meet(lo, hi, item.lo, item.hi))
-                         solidPairs_.push_back({t, static_cast<Record*>(item.co->getUserPointer())});
-                     }
-                   });
+      visitMeeting(solidGrid_, t->boundsLo, t->boundsHi, [&](const BoundsGrid::Item& item) {
+        if (item.co->getUserIndex() == kKindRecord)
+          solidPairs_.push_back({t, static_cast<Record*>(item.co->getUserPointer())});
+      });
     }
     tidy(solidPairs_);
   }
   sensorPairs_.assign(solidPairs_.begin(), solidPairs_.end());
-  const BoundsGrid& g = triggerGrid_;
   for (Record* s : sensors_) {
     if (!s->inWorld || !s->live()) continue;
-    const btVector3 &lo = s->boundsLo, &hi = s->boundsHi;
-    g.visitCells(lo.x() - kBoundsSlackM, hi.x() + kBoundsSlackM, lo.z() - kBoundsSlackM, hi.z() + kBoundsSlackM,
-                 [&](size_t c) {
-                   for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
-                     const BoundsGrid::Item& item = g.items[k];
-                     if (!meet(lo, hi, item.lo, item.hi)) continue;
-                     auto* t = static_cast<Record*>(item.co->getUserPointer());
-                     if (t->inWorld) sensorPairs_.push_back({t, s});
-                   }
-                 });
+    visitMeeting(triggerGrid_, s->boundsLo, s->boundsHi, [&](const BoundsGrid::Item& item) {
+      auto* t = static_cast<Record*>(item.co->getUserPointer());
+      if (t->inWorld) sensorPairs_.push_back({t, s});
+    });
   }
   tidy(sensorPairs_);
 }

@@ -95,6 +95,7 @@ GpuMesh uploadMesh(const std::shared_ptr<const MeshSource>& source) {
   if (!d.chunks.empty()) {
     g.chunks = tileTriangles(d.vertices, d.indices, kGroundTileM, tiled);
     g.coarse = coarseGroundTiles(d.vertices, g.chunks, kGroundTileM, tiled);
+    for (const auto& ch : g.chunks) g.largestChunkM = std::max(g.largestChunkM, glm::length(ch.boundsMax - ch.boundsMin));
   }
   fillBuffers(g, d.vertices, d.chunks.empty() ? d.indices : tiled);
   g.boundsMin = d.boundsMin;

@@ -42,6 +42,7 @@ struct GpuMesh {
   bool glow = false;
   std::vector<MeshData::Chunk> chunks;   // empty: drawn whole
   std::vector<CoarseTile> coarse;          // by chunk, the ground from afar (empty: drawn in full)
+  float largestChunkM = 0.0f;              // with `coarse`: the longest diagonal of a chunk's bounds
   std::weak_ptr<const MeshSource> source;  // MeshFilter uploads only
 };
 

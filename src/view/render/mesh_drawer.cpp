@@ -39,11 +39,9 @@ void MeshDrawer::drawMesh(const GpuMesh& m, const glm::mat4& model, const CullVi
   const bool coarse = !m.coarse.empty() && view.groundDetailM > 0.0f;
   float bareFromM = 0.0f;
   if (coarse) {
-    float largest = 0.0f;
-    for (const auto& ch : m.chunks) largest = std::max(largest, glm::length(ch.boundsMax - ch.boundsMin));
     glm::vec3 c;
     float r;
-    worldSphere(model, glm::vec3(0.0f), glm::vec3(largest, 0.0f, 0.0f), c, r);
+    worldSphere(model, glm::vec3(0.0f), glm::vec3(m.largestChunkM, 0.0f, 0.0f), c, r);
     bareFromM = 2.0f * view.groundDetailM + 2.0f * r;
   }
   for (std::size_t k = 0; k < m.chunks.size(); ++k) {
