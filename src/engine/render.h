@@ -3,6 +3,7 @@
 // lights and the scene's sky. The view turns these into pixels; headless runs keep them as data.
 #include <glm/glm.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,9 +30,23 @@ struct Material {
 // "route:GreenTrackForward/2" ...). `materials` are this renderer's own instances.
 class Renderer : public Component {
 public:
+  Renderer() : serial_(nextSerial()) {}
+
   std::string mesh;
   std::vector<Material> materials;
   bool castShadows = true;
+
+  // Never shared by two renderers of one process. Their addresses are: a scene made in place
+  // of the last one puts its props where the old ones were, and what the view keeps of a prop
+  // must not take the new one for the old.
+  uint64_t serial() const { return serial_; }
+
+private:
+  static uint64_t nextSerial() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+  }
+  uint64_t serial_;
 };
 
 // A triangle mesh made by a scene builder (terrain, road ribbons).

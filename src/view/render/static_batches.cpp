@@ -8,7 +8,7 @@
 namespace dr {
 namespace {
 
-uintptr_t signatureOf(const Renderer* r) { return reinterpret_cast<uintptr_t>(r) * 2654435761u; }
+uint64_t signatureOf(const Renderer* r) { return r->serial() * 0x9E3779B97F4A7C15ull; }
 
 }  // namespace
 

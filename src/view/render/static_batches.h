@@ -55,7 +55,7 @@ private:
   const Scene* scene_ = nullptr;
   bool ready_ = false;
   std::size_t bakedCount_ = 0, metCount_ = 0;
-  uintptr_t bakedSignature_ = 0, metSignature_ = 0;
+  uint64_t bakedSignature_ = 0, metSignature_ = 0;
 };
 
 }  // namespace dr
