@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,19 +26,21 @@ public:
   FirstFrameWarmup() = default;
   FirstFrameWarmup(const FirstFrameWarmup&) = delete;
   FirstFrameWarmup& operator=(const FirstFrameWarmup&) = delete;
-  ~FirstFrameWarmup() { finish(); }
+  ~FirstFrameWarmup() { release(); }
 
   // Starts the rehearsals of a frame at `quality` for a `drawable`-sized window, unless a mark in
   // `programFolder` says they were done with this driver and these shaders (the driver's shader
   // cache then holds the looks) or the process may use one CPU only. On the thread that made the window (SDL's rule for windows), with
   // the window's context current; `atlas` must keep its pixels until finish().
   void start(const std::string& programFolder, int quality, glm::ivec2 drawable, ImFontAtlas& atlas);
-  // Waits for the rehearsals, lets go of their contexts and window, and leaves the mark once
-  // every look was drawn. With the window's context current.
+  // Waits for the rehearsals and leaves the mark once every look was drawn: before the first
+  // frame is drawn. With the window's context current.
   void finish();
-  // What the driver's compilers took on the rehearsals' threads stays with those threads' heaps,
-  // which the game keeps from shrinking (View::open): handed back here, once the first frame is up.
-  void handBackMemory();
+  // Lets go of the rehearsals' contexts and window, and hands back what the driver's compilers
+  // took on their threads, which stays with those threads' heaps (the game keeps them from
+  // shrinking, View::open): once the first frame is up, or before SDL closes. With the window's
+  // context current.
+  void release();
 
 private:
   void work(SDL_GLContext gl);
@@ -50,12 +53,13 @@ private:
   std::vector<FirstFrameLook> looks_;
   std::atomic<std::size_t> next_{0};
   std::atomic<std::size_t> drawn_{0};
-  bool rehearsed_ = false;  // and not yet handed back
+  std::size_t current_ = 0;  // workers whose context is current on their thread
   SDL_Window* window_ = nullptr;
   std::vector<SDL_GLContext> contexts_;
   // Contexts are made, bound and let go of one at a time: SDL swaps the display's error handler,
   // which is the process's, around each.
   std::mutex display_;
+  std::condition_variable madeCurrent_;
   std::vector<std::thread> workers_;
 };
 

@@ -159,27 +159,14 @@ bool View::open() {
 
   if (!renderer_.init(programFolder, engine_.qualityLevel())) {
     Log::error("view: the renderer cannot start");
-#ifndef __EMSCRIPTEN__
-    warmup_.finish();
-#endif
     close();
     return false;
   }
   if (!uiPass_.init(renderer_.shaders(), *fonts_.atlas)) {
     Log::error("view: the UI cannot be drawn");
-#ifndef __EMSCRIPTEN__
-    warmup_.finish();
-#endif
     close();
     return false;
   }
-#ifndef __EMSCRIPTEN__
-  warmup_.finish();
-#endif
-  // The glyphs are in a texture now; nothing reads the atlas's image or the font files again
-  // (the fonts keep their glyph tables).
-  fonts_.atlas->ClearTexData();
-  fonts_.atlas->ClearInputData();
   openFirstPad();
   SDL_AddEventWatch(&View::onEventQueued, this);
 #ifdef __EMSCRIPTEN__
@@ -207,6 +194,9 @@ void View::openFirstPad() {
 
 void View::close() {
   if (!window_) return;
+#ifndef __EMSCRIPTEN__
+  warmup_.release();
+#endif
   if (kept_ && !options_.screenshotPath.empty()) saveScreenshot(options_.screenshotPath);
   audio_.close();
   if (gl_) {
@@ -415,6 +405,16 @@ void View::present(Scene& scene) {
   SDL_GL_GetDrawableSize(window_, &w, &h);
   drawable_ = {std::max(1, w), std::max(1, h)};
   auto timeS = static_cast<float>(engine_.gameSeconds());
+  if (!presented_) {
+#ifndef __EMSCRIPTEN__
+    // The rehearsals went on while the first scene loaded; its frame draws what they made.
+    warmup_.finish();
+#endif
+    // The glyphs are in a texture now; nothing reads the atlas's image or the font files again
+    // (the fonts keep their glyph tables).
+    fonts_.atlas->ClearTexData();
+    fonts_.atlas->ClearInputData();
+  }
   // Straight into the window's back buffer: a copy of the whole window costs a software
   // rasteriser as much as a good part of the scene.
   renderer_.render(scene, engine_.qualityLevel(), drawable_, 0, timeS);
@@ -438,7 +438,7 @@ void View::present(Scene& scene) {
     // Drawing the icon and opening the audio device wait until the first frame is up.
 #ifndef __EMSCRIPTEN__  // a page has no window icon: its tab shows the page's own
     setWindowIcon(window_, renderer_, engine_);
-    warmup_.handBackMemory();
+    warmup_.release();
 #endif
     if (options_.audio) audio_.open();
   }

@@ -126,6 +126,27 @@ TEST_F(ViewOnDisplay, NightShowsLitWindowsAndLampPools) {
   EXPECT_GT(bright, 40) << "windows, lamps and their pools glow";
 }
 
+// The first frame's rehearsals outlast the window's opening (they run on while the first scene
+// loads): a window closed before its first frame, with them still at work on their contexts,
+// neither hangs nor breaks the next window, which opens and draws.
+TEST_F(ViewOnDisplay, AWindowClosedBeforeItsFirstFrameLetsItsRehearsalsGo) {
+  build({.terrainCells = 40, .ui = false}, 320, 180);
+  engine.setHooks(nullptr);
+  view.reset();
+  ViewOptions vo;
+  vo.width = 320;
+  vo.height = 180;
+  vo.keepLastFrame = true;
+  view = std::make_unique<View>(engine, vo);
+  ASSERT_TRUE(view->open());
+  engine.setHooks(view.get());
+  Pixels p = frame();
+  ASSERT_GT(p.w, 0);
+  std::set<uint32_t> colours;
+  for (std::size_t i = 0; i < p.rgba.size(); i += 4 * 7) colours.insert(p.rgba[i] << 16 | p.rgba[i + 1] << 8 | p.rgba[i + 2]);
+  EXPECT_GT(colours.size(), 20u) << "sky and terrain, not an empty window";
+}
+
 TEST_F(ViewOnDisplay, ScreenshotIsAPng) {
   build({.terrainCells = 40}, 640, 360);
   frame();

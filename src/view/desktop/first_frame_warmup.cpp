@@ -35,23 +35,24 @@ void FirstFrameWarmup::start(const std::string& programFolder, int quality, glm:
     Log::debug("view: no window to rehearse the first frame in: {}", SDL_GetError());
     return;
   }
-  // One more than the CPUs: the window's thread waits for the rehearsals once its renderer is up.
+  // One more than the CPUs: the window's thread waits for them once its renderer is up and the
+  // first scene loaded.
   const int workers = std::min(cpus + 1, static_cast<int>(looks_.size()));
+  current_ = 0;
   for (int i = 0; i < workers; ++i) {
     // Made here, a couple of milliseconds each: a worker's own would wait for the display while
-    // the others make theirs. SDL makes it current here; the worker takes it over.
-    SDL_GLContext gl = nullptr;
-    {
-      const std::lock_guard<std::mutex> lock(display_);
-      gl = SDL_GL_CreateContext(window_);
-      SDL_GL_MakeCurrent(mainWindow, mainGl);
-    }
+    // the others make theirs. SDL makes it current here; the worker takes it over, and begins
+    // its look before the next context is made, which would keep the display from it as long.
+    std::unique_lock<std::mutex> lock(display_);
+    SDL_GLContext gl = SDL_GL_CreateContext(window_);
+    SDL_GL_MakeCurrent(mainWindow, mainGl);
     if (!gl) {
       Log::debug("view: no context to rehearse the first frame in: {}", SDL_GetError());
       break;
     }
     contexts_.push_back(gl);
     workers_.emplace_back([this, gl] { work(gl); });
+    madeCurrent_.wait(lock, [this] { return current_ == workers_.size(); });
   }
 }
 
@@ -59,7 +60,9 @@ void FirstFrameWarmup::work(SDL_GLContext gl) {
   {
     const std::lock_guard<std::mutex> lock(display_);
     SDL_GL_MakeCurrent(window_, gl);
+    ++current_;
   }
+  madeCurrent_.notify_one();
   // Compiled here whatever the program cache keeps: the window's context stores them.
   const ShaderLibrary shaders(shaderFolder(), kGlDialect);
   for (std::size_t i = next_++; i < looks_.size(); i = next_++)
@@ -69,20 +72,19 @@ void FirstFrameWarmup::work(SDL_GLContext gl) {
 }
 
 void FirstFrameWarmup::finish() {
-  if (!window_) return;
+  if (workers_.empty()) return;
   for (std::thread& t : workers_) t.join();
   workers_.clear();
+  if (drawn_ == looks_.size()) marks_.mark(kMark, sources_);
+}
+
+void FirstFrameWarmup::release() {
+  if (!window_) return;
+  finish();
   for (SDL_GLContext gl : contexts_) SDL_GL_DeleteContext(gl);
   contexts_.clear();
   SDL_DestroyWindow(window_);
   window_ = nullptr;
-  rehearsed_ = true;
-  if (drawn_ == looks_.size()) marks_.mark(kMark, sources_);
-}
-
-void FirstFrameWarmup::handBackMemory() {
-  if (!rehearsed_) return;
-  rehearsed_ = false;
   malloc_trim(0);
 }
 
