@@ -17,6 +17,7 @@
 #include "view/device_mapping.h"
 #include "view/game_icon.h"
 #include "view/prepare_launch.h"
+#include "view/rasteriser_threads.h"
 #include "view/render/gl_dialect.h"
 #ifdef __EMSCRIPTEN__
 #include "view/web/page_orientation.h"
@@ -133,6 +134,9 @@ bool View::open() {
     close();
     return false;
   }
+#ifndef __EMSCRIPTEN__
+  spreadRasteriserThreads();
+#endif
   SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
   Log::info("view: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));

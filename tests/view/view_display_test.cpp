@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <optional>
@@ -495,6 +496,35 @@ TEST_F(ViewOnDisplay, TheUiPassDrawsWhatImGuisBackendDraws) {
   es.shutdown();
   ImGui::DestroyContext(shapesUi);
   ImGui::SetCurrentContext(viewUi);
+}
+
+// Each of the software rasteriser's threads keeps to a CPU of its own, one the process may use:
+// left to the kernel, two of them often share a CPU while another idles, and that frame waits
+// half as long again for its pixels.
+TEST_F(ViewOnDisplay, TheRasterisersThreadsKeepACpuEach) {
+  build({.terrainCells = 20, .ui = false}, 320, 180);
+  frame();
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  std::map<int, cpu_set_t> held;  // by the thread's index in its name
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    if (name.rfind("llvmpipe-", 0) != 0) continue;
+    cpu_set_t& set = held[std::stoi(name.substr(9))];
+    ASSERT_EQ(sched_getaffinity(std::stoi(task.path().filename().string()), sizeof set, &set), 0);
+  }
+  if (held.size() < 2 || CPU_COUNT(&allowed) < 2) GTEST_SKIP() << "no rasteriser threads to spread here";
+  std::set<int> cpus;
+  for (const auto& [index, set] : held) {
+    ASSERT_EQ(CPU_COUNT(&set), 1) << "llvmpipe-" << index << " may run on more than one CPU";
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &set)) {
+        EXPECT_TRUE(CPU_ISSET(c, &allowed)) << "llvmpipe-" << index << " is held to CPU " << c << ", which the process may not use";
+        cpus.insert(c);
+      }
+  }
+  EXPECT_EQ(cpus.size(), std::min<std::size_t>(held.size(), static_cast<std::size_t>(CPU_COUNT(&allowed))));
 }
 
 // The window takes the icon the build exported instead of drawing it at start: the very pixels
