@@ -30,12 +30,31 @@ void beginLitScene(GLuint shadowMap) {
   glActiveTexture(GL_TEXTURE0);
 }
 
+namespace {
+
+// What the street lights reach is drawn first, with their pools; the rest without, as a frame
+// without lights is. By day the nitro's glow lights a few draws around the rider, and every
+// vertex (or pixel) of the frame would pay for the pools otherwise.
+void drawLitPart(std::vector<DrawItem>& opaque, SurfaceMode mode, CullView part, SurfacePassContext& c) {
+  if (c.lights.count() == 0) {
+    c.drawer.drawItems(opaque, c.programs.use(mode, c.lights), part, c.lights);
+    return;
+  }
+  part.reach = &c.lights;
+  for (bool reached : {true, false}) {
+    part.reached = reached;
+    c.drawer.drawItems(opaque, c.programs.use(mode, c.lights, reached), part, c.lights);
+  }
+}
+
+}  // namespace
+
 void drawLitScene(std::vector<DrawItem>& opaque, GLuint shadowMap, const glm::mat4& lightViewProj,
                   SurfacePassContext& c) {
   beginLitScene(shadowMap);
   sortForDrawing(opaque, c.view.camPos);
   if (!shadowMap) {
-    c.drawer.drawItems(opaque, c.programs.use(SurfaceMode::Lit, c.lights), c.view, c.lights);
+    drawLitPart(opaque, SurfaceMode::Lit, c.view, c);
     return;
   }
   // The map covers a square around the rider; every pixel of the shadowed program pays for the
@@ -45,8 +64,7 @@ void drawLitScene(std::vector<DrawItem>& opaque, GLuint shadowMap, const glm::ma
   part.split = &map;
   for (bool inside : {true, false}) {
     part.insideSplit = inside;
-    const ItemUniforms& u = c.programs.use(inside ? SurfaceMode::LitShadowed : SurfaceMode::Lit, c.lights);
-    c.drawer.drawItems(opaque, u, part, c.lights);
+    drawLitPart(opaque, inside ? SurfaceMode::LitShadowed : SurfaceMode::Lit, part, c);
   }
 }
 

@@ -37,12 +37,18 @@ struct CullView {
   // two halves of a pass drawn with different programs.
   const Frustum* split = nullptr;
   bool insideSplit = true;
+  // With `reach`, only what its street lights reach is drawn (`reached`), or only what they do
+  // not: the halves of a pass drawn with and without the lights' pools.
+  const FrameLights* reach = nullptr;
+  bool reached = true;
   // Ground tiles beyond this go out through every second grid line, beyond twice it through
   // every fourth (0: all in full).
   float groundDetailM = 0.0f;
   // Items with a far form draw it beyond this (0: never).
   float farFormsM = 0.0f;
-  bool keeps(const glm::vec3& c, float r) const { return !split || split->sphereVisible(c, r) == insideSplit; }
+  bool keeps(const glm::vec3& c, float r) const {
+    return (!split || split->sphereVisible(c, r) == insideSplit) && (!reach || (reach->pick(c, r).count > 0) == reached);
+  }
 };
 
 class MeshDrawer {

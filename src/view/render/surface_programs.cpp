@@ -7,6 +7,11 @@
 #include "view/render/shader_library.h"
 
 namespace dr {
+namespace {
+
+bool litMode(SurfaceMode mode) { return mode == SurfaceMode::Lit || mode == SurfaceMode::LitShadowed; }
+
+}  // namespace
 
 bool SurfacePrograms::provide(const ShaderLibrary& shaders, const QualitySettings& quality) {
   // The lit pass shades with the shadow map what the level's map reaches, and without it the rest.
@@ -14,14 +19,14 @@ bool SurfacePrograms::provide(const ShaderLibrary& shaders, const QualitySetting
   const PointLighting pools = quality.pixelLights ? PointLighting::PerPixel : PointLighting::PerVertex;
   for (SurfaceMode mode : {SurfaceMode::Lit, SurfaceMode::LitShadowed, SurfaceMode::Glow, SurfaceMode::Decal}) {
     if (mode == SurfaceMode::LitShadowed && !mapped) continue;
-    for (PointLighting lighting : {PointLighting::Off, pools})
-      if (!make(shaders, mode, lighting)) return false;
+    if (!make(shaders, mode, PointLighting::Off) || (litMode(mode) && !make(shaders, mode, pools))) return false;
   }
   glUseProgram(0);
   return true;
 }
 
 bool SurfacePrograms::make(const ShaderLibrary& shaders, SurfaceMode mode, PointLighting lighting) {
+  if (!litMode(mode)) lighting = PointLighting::Off;
   Program& p = programs_[static_cast<int>(mode) + 4 * static_cast<int>(lighting)];
   if (p.id) return true;
   // The shaders' MODE: 0 lit (with SHADOWS or not), 1 glow, 2 decal.
@@ -57,8 +62,10 @@ void SurfacePrograms::shutdown() {
   }
 }
 
-const ItemUniforms& SurfacePrograms::use(SurfaceMode mode, FrameLights& lights) {
-  const Program& p = programs_[static_cast<int>(mode) + 4 * static_cast<int>(frame_.lighting)];
+const ItemUniforms& SurfacePrograms::use(SurfaceMode mode, FrameLights& lights, bool pools) {
+  pools = pools && litMode(mode) && lights.count() > 0;
+  const PointLighting lighting = pools ? frame_.lighting : PointLighting::Off;
+  const Program& p = programs_[static_cast<int>(mode) + 4 * static_cast<int>(lighting)];
   glUseProgram(p.id);
   glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(frame_.viewProj));
   glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, glm::value_ptr(frame_.lightViewProj));
@@ -70,7 +77,6 @@ const ItemUniforms& SurfacePrograms::use(SurfaceMode mode, FrameLights& lights) 
   glUniform1f(p.fogDensity, frame_.fogDensity);
   glUniform3fv(p.camPos, 1, glm::value_ptr(frame_.camPos));
   glUniform1f(p.nightGlow, frame_.nightGlow);
-  const bool pools = lights.count() > 0 && (mode == SurfaceMode::Lit || mode == SurfaceMode::LitShadowed);
   lights.useProgram(pools ? &p.points : nullptr);
   glUniform1i(p.points.count, 0);
   return p.item;

@@ -1,6 +1,6 @@
 #pragma once
-// The programs that shade surfaces: lit (with or without the shadow map), additive glow and
-// ground decal, each in three forms of street lighting. The frame's camera, sun, sky and fog
+// The programs that shade surfaces: lit (with or without the shadow map) in three forms of
+// street lighting, additive glow and ground decal. The frame's camera, sun, sky and fog
 // go to a program when it is put to use.
 #include <glm/glm.hpp>
 
@@ -18,8 +18,9 @@ class ShaderLibrary;
 // than a uniform switch.
 enum class SurfaceMode { Lit, LitShadowed, Glow, Decal };
 
-// Where the street lights' pools are worked out: night scenes only pay for them, and per pixel
-// only at the quality levels that can afford it.
+// Where the street lights' pools are worked out: night scenes (and the nitro's glow) only pay
+// for them, and per pixel only at the quality levels that can afford it. Glows and decals are
+// never lit by them and have only the first form.
 enum class PointLighting { Off = 0, PerVertex = 1, PerPixel = 2 };
 
 // What every surface program of a frame shares.
@@ -42,9 +43,9 @@ public:
   void shutdown();
 
   void beginFrame(const SurfaceFrame& frame) { frame_ = frame; }
-  // Binds the mode's program with the frame's values; `lights` shade with it in the lit modes.
-  // Returns where the program takes each draw's own values.
-  const ItemUniforms& use(SurfaceMode mode, FrameLights& lights);
+  // Binds the mode's program with the frame's values; `lights` shade with it in the lit modes,
+  // unless `pools` is false. Returns where the program takes each draw's own values.
+  const ItemUniforms& use(SurfaceMode mode, FrameLights& lights, bool pools = true);
 
 private:
   struct Program {
