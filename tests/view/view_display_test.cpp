@@ -26,6 +26,7 @@
 #include "view/game_icon.h"
 #include "view/meshes.h"
 #include "view/render/shader_library.h"
+#include "view/rasteriser_threads.h"
 #include "view/render/ui_pass.h"
 #include "view/renderer.h"
 #include "view/ui_drawer.h"
@@ -498,9 +499,9 @@ TEST_F(ViewOnDisplay, TheUiPassDrawsWhatImGuisBackendDraws) {
   ImGui::SetCurrentContext(viewUi);
 }
 
-// Each of the software rasteriser's threads keeps to a CPU of its own, one the process may use:
-// left to the kernel, two of them often share a CPU while another idles, and that frame waits
-// half as long again for its pixels.
+// On a few CPUs each of the software rasteriser's threads keeps to a CPU of its own, one the
+// process may use: left to the kernel, two of them often share a CPU while another idles, and
+// that frame waits half as long again for its pixels. On more, the kernel places them.
 TEST_F(ViewOnDisplay, TheRasterisersThreadsKeepACpuEach) {
   build({.terrainCells = 20, .ui = false}, 320, 180);
   frame();
@@ -515,6 +516,10 @@ TEST_F(ViewOnDisplay, TheRasterisersThreadsKeepACpuEach) {
     ASSERT_EQ(sched_getaffinity(std::stoi(task.path().filename().string()), sizeof set, &set), 0);
   }
   if (held.size() < 2 || CPU_COUNT(&allowed) < 2) GTEST_SKIP() << "no rasteriser threads to spread here";
+  if (CPU_COUNT(&allowed) > kMostCpusSpread) {
+    for (const auto& [index, set] : held) EXPECT_TRUE(CPU_EQUAL(&set, &allowed)) << "llvmpipe-" << index << " is held";
+    return;
+  }
   std::set<int> cpus;
   for (const auto& [index, set] : held) {
     ASSERT_EQ(CPU_COUNT(&set), 1) << "llvmpipe-" << index << " may run on more than one CPU";

@@ -58,7 +58,7 @@ std::vector<int> allowedCpuList() {
 int spreadRasteriserThreads() {
   const std::vector<RasteriserThread> threads = rasteriserThreads();
   const std::vector<int> cpus = allowedCpuList();
-  if (threads.size() < 2 || cpus.size() < 2) return 0;
+  if (threads.size() < 2 || cpus.size() < 2 || cpus.size() > static_cast<std::size_t>(kMostCpusSpread)) return 0;
   int placed = 0;
   for (const RasteriserThread& t : threads) {
     cpu_set_t one;
