@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/cpus.h"
 #include "engine/log.h"
 
 namespace dr {
@@ -41,16 +42,6 @@ std::vector<RasteriserThread> rasteriserThreads() {
   }
   closedir(tasks);
   return found;
-}
-
-std::vector<int> allowedCpuList() {
-  std::vector<int> cpus;
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
-  for (int c = 0; c < CPU_SETSIZE; ++c)
-    if (CPU_ISSET(c, &set)) cpus.push_back(c);
-  return cpus;
 }
 
 }  // namespace
