@@ -170,7 +170,14 @@ std::vector<CoarseTile> coarseGroundTiles(const std::vector<Vertex>& vertices, c
         if ((e > 0 && edges[e] == edges[e - 1]) || (e + 1 < edges.size() && edges[e] == edges[e + 1])) continue;
         const auto p = uint32_t(edges[e] >> 32), q = uint32_t(edges[e]);
         const uint32_t apex = snap(p);
-        if (apex != p && apex != q && !outer(p, q)) indices.insert(indices.end(), {apex, p, q});
+        if (apex == p || apex == q || outer(p, q)) continue;
+        // Facing out of the tile, towards the finer neighbour, which lies nearer the camera: back
+        // faces are culled.
+        const glm::vec3 a = vertices[apex].position, pp = vertices[p].position, qq = vertices[q].position;
+        const glm::vec3 outward = (pp + qq) * 0.5f - (tile.boundsMin + tile.boundsMax) * 0.5f;
+        const glm::vec3 n = glm::cross(pp - a, qq - a);
+        if (n.x * outward.x + n.z * outward.z >= 0.0f) indices.insert(indices.end(), {apex, p, q});
+        else indices.insert(indices.end(), {apex, q, p});
       }
       coarse[level].count = uint32_t(indices.size()) - coarse[level].first;
     }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <set>
 #include <string_view>
 
@@ -19,6 +20,7 @@
 #include "view/quality.h"
 #include "view/render/lit_scene_pass.h"
 #include "view/render/point_lights.h"
+#include "view/render/static_batches.h"
 #include "view/sound_bank.h"
 #include "view/textures.h"
 #include "engine/ui_layout.h"
@@ -131,6 +133,66 @@ TEST(ProceduralMeshes, ColourAndGlowFitTheGpuCopy) {
       ASSERT_TRUE(v.emissive >= 0.0f && v.emissive <= 1.0f) << v.emissive;
     }
   }
+}
+
+// The lit pass culls the batched props' back faces: each must be made of shells wound outwards,
+// open only where it stands on the ground or where a part ends inside another (a trunk in its
+// crown).
+TEST(ProceduralMeshes, BatchedPropsAreShellsWoundOutwards) {
+  int checked = 0;
+  for (auto name : proceduralMeshNames()) {
+    if (!StaticBatches::batchable(name)) continue;
+    SCOPED_TRACE(std::string(name));
+    const ViewMesh m = *buildProceduralMesh(name);
+    ++checked;
+    const std::size_t tris = m.triangleCount();
+    auto corner = [&](std::size_t t, int k) { return glm::dvec3(m.vertices[m.indices[3 * t + k % 3]].position); };
+    // Points to a tenth of a millimetre: a ring's last corner is its first, but for rounding.
+    using Point = std::array<long, 3>;
+    auto point = [&](std::size_t t, int k) {
+      const glm::dvec3 p = glm::round(corner(t, k) * 1e4);
+      return Point{long(p.x), long(p.y), long(p.z)};
+    };
+    std::map<std::pair<Point, Point>, std::size_t> edges;  // each edge as its triangle runs it
+    for (std::size_t t = 0; t < tris; ++t)
+      for (int k = 0; k < 3; ++k) edges[{point(t, k), point(t, k + 1)}] = t;
+    std::vector<std::size_t> shell(tris);
+    std::iota(shell.begin(), shell.end(), std::size_t(0));
+    auto root = [&](std::size_t t) {
+      while (shell[t] != t) t = shell[t] = shell[shell[t]];
+      return t;
+    };
+    std::vector<std::pair<glm::dvec3, std::size_t>> openEdges;  // midpoint, triangle
+    const double ground = m.boundsMin.y + 0.03;
+    for (const auto& [e, t] : edges) {
+      // A neighbour runs a shared edge the other way round exactly when both turn the same way.
+      if (auto back = edges.find({e.second, e.first}); back != edges.end()) {
+        shell[root(t)] = root(back->second);
+      } else {
+        const glm::dvec3 mid = glm::dvec3(e.first[0] + e.second[0], e.first[1] + e.second[1], e.first[2] + e.second[2]) * 0.5e-4;
+        if (mid.y > ground) openEdges.emplace_back(mid, t);
+      }
+    }
+    // Each shell's volume about a point on the ground, in whose plane an open base lies.
+    std::map<std::size_t, double> volume;
+    const glm::dvec3 o(0.0, m.boundsMin.y, 0.0);
+    for (std::size_t t = 0; t < tris; ++t)
+      volume[root(t)] += glm::dot(corner(t, 0) - o, glm::cross(corner(t, 1) - o, corner(t, 2) - o)) / 6.0;
+    for (const auto& [s, v] : volume) EXPECT_GT(v, 0.0) << "a shell turned inside out";
+    // An open edge in the air lies inside the other shells: they wind round it once.
+    for (const auto& [p, own] : openEdges) {
+      double turns = 0.0;
+      for (std::size_t t = 0; t < tris; ++t) {
+        if (root(t) == root(own)) continue;
+        const glm::dvec3 a = corner(t, 0) - p, b = corner(t, 1) - p, c = corner(t, 2) - p;
+        const double la = glm::length(a), lb = glm::length(b), lc = glm::length(c);
+        const double den = la * lb * lc + glm::dot(a, b) * lc + glm::dot(a, c) * lb + glm::dot(b, c) * la;
+        turns += 2.0 * std::atan2(glm::dot(a, glm::cross(b, c)), den) / (4.0 * glm::pi<double>());
+      }
+      EXPECT_GT(turns, 0.5) << "an open edge in sight at " << p.x << ", " << p.y << ", " << p.z;
+    }
+  }
+  EXPECT_GE(checked, 6);
 }
 
 struct SizeCase {
@@ -510,6 +572,20 @@ TEST(CoarseGround, TilesDrawnInAnyMixOfFormsLeaveNoCrackAndCoverTheGroundOnce) {
   for (int form : {1, 2, 3}) {
     std::size_t n = 0;
     for (const auto& c : coarse) n += c[form - 1].count;
+    // The upright triangles face out of their tile, towards the finer neighbour nearer the
+    // camera: the lit pass culls back faces.
+    for (std::size_t t = 0; t < tiles.size(); ++t) {
+      const glm::vec3 centre = (tiles[t].boundsMin + tiles[t].boundsMax) * 0.5f;
+      const IndexRange r = coarse[t][form - 1];
+      for (uint32_t i = r.first; i < r.first + r.count; i += 3) {
+        const glm::vec3 p = d.vertices[idx[i]].position, q = d.vertices[idx[i + 1]].position,
+                        s = d.vertices[idx[i + 2]].position;
+        const glm::vec3 n = glm::cross(q - p, s - p), out = (p + q + s) / 3.0f - centre;
+        if (std::abs(n.y) <= 1e-3f) {
+          EXPECT_GT(n.x * out.x + n.z * out.z, 0.0f) << "tile " << t << " form " << form;
+        }
+      }
+    }
     EXPECT_LT(n, fine * (form == 1 ? 45 : form == 2 ? 30 : 10) / 100) << "form " << form;
   }
   const int across = 5;  // tiles in a row: 170 m in 40 m squares

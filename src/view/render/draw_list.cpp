@@ -52,7 +52,8 @@ void DrawList::collect(Scene& scene, GpuMeshCache& meshes, TextureCache& texture
   const auto batchItems = static_cast<std::ptrdiff_t>(useBatches ? batches.batches().size() : 0);
   if (useBatches)
     for (const StaticBatches::Batch& b : batches.batches())
-      opaque.push_back({&b.mesh, glm::mat4(1.0f), b.tint, glm::vec2(0.0f), b.texture, b.castShadows, true, 0.0f, true});
+      opaque.push_back({&b.mesh, glm::mat4(1.0f), b.tint, glm::vec2(0.0f), b.texture, b.castShadows, true, 0.0f, true,
+                        nullptr, true});
 
   for (auto& up : scene.objects()) {
     SceneObject& o = *up;
@@ -135,7 +136,9 @@ void DrawList::addRenderer(SceneObject& o, const Renderer& r, bool staticProp, f
   bool casts = r.castShadows && r.mesh != "building";
   if (staticProp && !m->glow)
     batches_->add({&r, r.mesh == "building" ? buildingKey(model) : 0u, model, tint, off, tex, casts});
+  // The ground (the only meshes in chunks) is seen from above; the batched kinds of prop are closed.
   DrawItem item{m, model, tint, off, tex, casts, !m->chunks.empty()};
+  item.oneSided = staticProp || item.chunked;
   (m->glow ? glows : opaque).push_back(item);
   if (r.mesh == "quad_bike" && !vehicleOf(&o)) {
     // A quad on show (garage, podium): wheels where the controller would put them.

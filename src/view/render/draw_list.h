@@ -32,6 +32,9 @@ struct DrawItem {
   bool batch = false;
   // Drawn instead from afar (CullView::farFormsM) and into the sun's map; nullptr: `mesh` always.
   const GpuMesh* far = nullptr;
+  // Only ever seen from the side its triangles face (the ground from above, the static props'
+  // closed shells): its back faces can be left out.
+  bool oneSided = false;
 };
 
 struct PointLightSource {

@@ -84,6 +84,7 @@ void MeshDrawer::drawMesh(const GpuMesh& m, const glm::mat4& model, const CullVi
 void MeshDrawer::drawItems(const std::vector<DrawItem>& items, const ItemUniforms& u, const CullView& view,
                            FrameLights& lights) {
   GLuint boundTex = 0;
+  bool culling = false;
   for (const DrawItem& it : items) {
     const GpuMesh* mesh = it.mesh;
     if (!it.chunked) {
@@ -99,6 +100,13 @@ void MeshDrawer::drawItems(const std::vector<DrawItem>& items, const ItemUniform
       if (it.far && view.farFormsM > 0.0f && dist > view.farFormsM) mesh = it.far;
       if (lights.active()) lights.apply(lights.pick(c, r));
     }
+    // A closed shell's far side and the ground's slopes turned away are hidden anyway, but the
+    // software rasteriser would still cover and depth-test every pixel of them: about as many as
+    // the scene has in view.
+    if (it.oneSided != culling) {
+      culling = it.oneSided;
+      culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+    }
     if (it.texture != boundTex) {
       glBindTexture(GL_TEXTURE_2D, it.texture);
       boundTex = it.texture;
@@ -108,6 +116,7 @@ void MeshDrawer::drawItems(const std::vector<DrawItem>& items, const ItemUniform
     glUniform2fv(u.texOffset, 1, glm::value_ptr(it.texOffset));
     drawMesh(*mesh, it.model, view, &lights);
   }
+  if (culling) glDisable(GL_CULL_FACE);
 }
 
 }  // namespace dr

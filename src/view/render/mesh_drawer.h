@@ -65,7 +65,8 @@ public:
 
   // `m` under `model` (set on the program already). `lights` (may be inactive) lights each tile.
   void drawMesh(const GpuMesh& m, const glm::mat4& model, const CullView& view, FrameLights* lights);
-  // Items in view, each with its own texture on unit 0 and its values set through `u`.
+  // Items in view, each with its own texture on unit 0 and its values set through `u`; the back
+  // faces of the one-sided ones culled (counter-clockwise in front).
   void drawItems(const std::vector<DrawItem>& items, const ItemUniforms& u, const CullView& view, FrameLights& lights);
   // `count` indices of the bound element buffer of `vao`.
   void drawIndexed(GLuint vao, GLsizei count);
