@@ -41,13 +41,19 @@ bool inside(glm::vec2 p, ImVec2 a, ImVec2 b) { return p.x >= a.x && p.x < b.x &&
 // and a strip above and below it) with a triangle between them and each corner's chord. The
 // rectangles' inner corners are four points more; the ends of each straight edge, a hair off
 // level in ImGui's arithmetic, are made exactly level.
+//
+// Filled without ImGui's anti-aliased fringe: that feather, a pixel wide round the box, is a thin
+// strip of partly covered blocks along every edge, a third of what the boxes cost the rasteriser,
+// for a softening of their edges that is hard to see.
 void fillRoundedRect(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 col, float r = 0.0f, ImDrawFlags flags = 0) {
   const int idx0 = dl->IdxBuffer.Size, vtx0 = dl->VtxBuffer.Size;
+  const ImDrawListFlags listFlags = dl->Flags;
+  dl->Flags &= ~ImDrawListFlags_AntiAliasedFill;
   dl->AddRectFilled(a, b, col, r, flags);
+  dl->Flags = listFlags;
   const int idxN = dl->IdxBuffer.Size - idx0, vtxN = dl->VtxBuffer.Size - vtx0;
-  // The fan's triangles come first, over the polygon's points in order: 2N vertices with the
-  // anti-aliased fringe (9N - 6 indices), N without (3N - 6).
-  const int n = idxN == 9 * (vtxN / 2) - 6 && vtxN % 2 == 0 ? vtxN / 2 : idxN == 3 * vtxN - 6 ? vtxN : 0;
+  // The fan's triangles, over the polygon's points in order.
+  const int n = idxN == 3 * vtxN - 6 ? vtxN : 0;
   constexpr int kMaxPoints = 64;
   if (n < 12 || n > kMaxPoints) return;
   ImDrawIdx* idx = dl->IdxBuffer.Data + idx0;
@@ -118,7 +124,7 @@ void fillRoundedRect(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 col, float r = 0.
     const int from = side[k] + 1, to = side[(k + 1) % 4] + (k == 3 ? n : 0);
     for (int j = from + 1; j < to; ++j) tri(pt[from % n], pt[j % n], pt[(j + 1) % n]);
   }
-  // As many as the fan's in its place, the four more after the fringe.
+  // As many as the fan's in its place, the four more after them.
   const int inPlace = 3 * (n - 2);
   std::copy(tris.begin(), tris.begin() + inPlace, idx);
   dl->PrimReserve(w - inPlace, 4);

@@ -196,8 +196,8 @@ TEST_F(DrawerPointer, AButtonsLipFillsBelowItsFaceAndUnderAFaceItShowsThrough) {
 }
 
 // Rounded boxes are laid out again from ImGui's own outline: every point of a box is still
-// filled by exactly one of its triangles, and none outside it, at every size and rounding, with
-// the edges' anti-aliasing and without.
+// filled by exactly one of its triangles, and none outside it, at every size and rounding; and
+// with the style's anti-aliasing or without, no fringe goes round it.
 TEST_F(DrawerPointer, ARoundedPanelIsFilledOnceInsideAndNowhereElse) {
   struct Case {
     glm::vec2 size;
@@ -220,8 +220,9 @@ TEST_F(DrawerPointer, ARoundedPanelIsFilledOnceInsideAndNowhereElse) {
       });
       engine.loadSceneNow("S");
       frame({0.0f, 0.0f}, false);
-      // The fill's own triangles: the fringe's have a clear corner.
+      // The fill's own triangles: a fringe's would have a clear corner.
       std::vector<std::array<ImVec2, 3>> tris;
+      int drawn = 0;
       const ImDrawData* dd = ImGui::GetDrawData();
       for (int l = 0; l < dd->CmdListsCount; ++l) {
         const ImDrawList& list = *dd->CmdLists[l];
@@ -234,8 +235,10 @@ TEST_F(DrawerPointer, ARoundedPanelIsFilledOnceInsideAndNowhereElse) {
             fill = fill && v.col == kFill;
           }
           if (fill) tris.push_back(t);
+          ++drawn;
         }
       }
+      EXPECT_EQ(int(tris.size()), drawn) << "a fringe round a " << c.size.x << "x" << c.size.y << " box";
       auto covering = [&](ImVec2 q) {
         int n = 0;
         for (const auto& t : tris) {
