@@ -190,6 +190,45 @@ TEST_F(ViewOnDisplay, StaticPropsStayDrawnWhenOneIsSwitchedOff) {
   }
 }
 
+// Static props are drawn without their back faces, loose in the first frame and baked after. A
+// prop mirrored by its scale comes inside out, and would show its far side's inner faces: it must
+// look as it does drawn as a moving prop, with both faces.
+TEST_F(ViewOnDisplay, AMirroredStaticPropLooksAsAMovingOneDoes) {
+  bool still = false;
+  open([&](Scene& s) {
+         SceneObject& cam = s.create("Camera");
+         cam.add<Camera>();
+         cam.setPosition({0.0f, 1.0f, -4.0f});
+         SceneObject& rock = s.create("Rock");
+         rock.isStatic = still;
+         rock.localScale = {-2.5f, 2.5f, 2.5f};
+         rock.add<Renderer>().mesh = "rock";
+       },
+       320, 180);
+  const glm::ivec2 size{320, 180};
+  SceneRenderer r;
+  ASSERT_TRUE(r.init());
+  auto picture = [&](bool isStatic, int frames) {
+    still = isStatic;
+    engine.loadSceneNow("Demo");
+    return drawOffscreen(r, *engine.scene(), 1, size, frames);
+  };
+  for (int frames : {1, 2}) {
+    const std::vector<uint8_t> want = picture(false, frames), got = picture(true, frames);
+    int rock = 0, differ = 0;
+    for (std::size_t i = 0; i < want.size(); i += 4) {
+      rock += want[i] + want[i + 1] + want[i + 2] < 350;  // darker than the sky
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(int(want[i + c]) - int(got[i + c])) > 24) {
+          ++differ;
+          break;
+        }
+    }
+    EXPECT_GT(rock, 2000) << "frame " << frames;
+    EXPECT_LT(differ, rock / 100) << "frame " << frames << (frames == 1 ? " (loose)" : " (baked)");
+  }
+}
+
 // The sky is drawn along each pixel's own view ray: under a camera tilted up and rolled, the
 // horizon (a green sky above, a red fog below) runs where the camera's geometry puts it.
 TEST_F(ViewOnDisplay, TheSkysHorizonIsWhereTheCameraSeesIt) {

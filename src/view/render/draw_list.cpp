@@ -136,9 +136,10 @@ void DrawList::addRenderer(SceneObject& o, const Renderer& r, bool staticProp, f
   bool casts = r.castShadows && r.mesh != "building";
   if (staticProp && !m->glow)
     batches_->add({&r, r.mesh == "building" ? buildingKey(model) : 0u, model, tint, off, tex, casts});
-  // The ground (the only meshes in chunks) is seen from above; the batched kinds of prop are closed.
+  // The ground (the only meshes in chunks) is seen from above; the batched kinds of prop are
+  // closed, unless a mirroring scale has turned them inside out.
   DrawItem item{m, model, tint, off, tex, casts, !m->chunks.empty()};
-  item.oneSided = staticProp || item.chunked;
+  item.oneSided = (staticProp || item.chunked) && glm::determinant(glm::mat3(model)) > 0.0f;
   (m->glow ? glows : opaque).push_back(item);
   if (r.mesh == "quad_bike" && !vehicleOf(&o)) {
     // A quad on show (garage, podium): wheels where the controller would put them.

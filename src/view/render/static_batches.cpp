@@ -100,7 +100,11 @@ void StaticBatches::build() {
         v.uv += p->texOffset;
         mesh.vertices.push_back(v);
       }
-      for (uint32_t i : src.indices) mesh.indices.push_back(base + i);
+      // A mirroring scale turns the triangles inside out; the bake turns them back, since the
+      // batches are drawn without their back faces.
+      const bool mirrored = glm::determinant(nm) < 0.0f;
+      for (std::size_t t = 0; t + 2 < src.indices.size(); t += 3)
+        for (std::size_t c : {t, mirrored ? t + 2 : t + 1, mirrored ? t + 1 : t + 2}) mesh.indices.push_back(base + src.indices[c]);
     }
     std::vector<MeshData::Chunk> tiles = tileTriangles(mesh.vertices, mesh.indices, kGroundTileM, tiled);
     mesh.indices.swap(tiled);
