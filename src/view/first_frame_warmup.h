@@ -33,8 +33,9 @@ public:
   // cache then holds the looks) or the process may use one CPU only. On the thread that made the window (SDL's rule for windows), with
   // the window's context current; `atlas` must keep its pixels until finish().
   void start(const std::string& programFolder, int quality, glm::ivec2 drawable, ImFontAtlas& atlas);
-  // Waits for the rehearsals and leaves the mark once every look was drawn: before the first
-  // frame is drawn. With the window's context current.
+  // Waits for the rehearsals, drawing each look once more in the window's context as its own
+  // rehearsal ends, and leaves the mark once every look was drawn: before the first frame is
+  // drawn. With the window's context current.
   void finish();
   // Lets go of the rehearsals' contexts and window, and hands back what the driver's compilers
   // took on their threads, which stays with those threads' heaps (the game keeps them from
@@ -52,7 +53,10 @@ private:
   UiAtlasImage atlas_;
   std::vector<FirstFrameLook> looks_;
   std::atomic<std::size_t> next_{0};
-  std::atomic<std::size_t> drawn_{0};
+  // Per look: 0 while rehearsed, 1 drawn, -1 failed; guarded by ended_.
+  std::vector<int> outcomes_;
+  std::mutex ended_;
+  std::condition_variable lookEnded_;
   std::size_t current_ = 0;  // workers whose context is current on their thread
   SDL_Window* window_ = nullptr;
   std::vector<SDL_GLContext> contexts_;

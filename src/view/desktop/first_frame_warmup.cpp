@@ -22,11 +22,11 @@ void FirstFrameWarmup::start(const std::string& programFolder, int quality, glm:
   const int cpus = allowedCpus();
   if (cpus < 2 || marks_.marked(kMark, sources_)) return;
   next_ = 0;
-  drawn_ = 0;
   quality_ = qualitySettings(quality);
   drawable_ = drawable;
   atlas_ = uiAtlasImage(atlas);
   looks_ = firstFrameLooks(quality_);
+  outcomes_.assign(looks_.size(), 0);
   SDL_Window* const mainWindow = SDL_GL_GetCurrentWindow();
   const SDL_GLContext mainGl = SDL_GL_GetCurrentContext();
   // Never shown: its back buffer only gives the rehearsals the window's format.
@@ -65,17 +65,45 @@ void FirstFrameWarmup::work(SDL_GLContext gl) {
   madeCurrent_.notify_one();
   // Compiled here whatever the program cache keeps: the window's context stores them.
   const ShaderLibrary shaders(shaderFolder(), kGlDialect);
-  for (std::size_t i = next_++; i < looks_.size(); i = next_++)
-    if (rehearse(looks_[i], shaders, quality_, drawable_, atlas_)) ++drawn_;
+  for (std::size_t i = next_++; i < looks_.size(); i = next_++) {
+    const bool drawn = rehearse(looks_[i], shaders, quality_, drawable_, glm::ivec2(0), atlas_);
+    {
+      const std::lock_guard<std::mutex> lock(ended_);
+      outcomes_[i] = drawn ? 1 : -1;
+    }
+    lookEnded_.notify_one();
+  }
   const std::lock_guard<std::mutex> lock(display_);
   SDL_GL_MakeCurrent(window_, nullptr);
 }
 
 void FirstFrameWarmup::finish() {
   if (workers_.empty()) return;
+  // The shader cache hands a rehearsed look to any context, but what the driver builds around it
+  // for the context that draws (llvmpipe's setup and its copies of the programs' code) stays
+  // with that context: the first frame would build it again, one look after another. Drawn here
+  // as each rehearsal ends, while the window's thread would only wait for the last.
+  const ShaderLibrary shaders(shaderFolder(), kGlDialect);
+  std::vector<bool> seen(looks_.size(), false);
+  bool allDrawn = true;
+  for (std::size_t left = looks_.size(); left > 0; --left) {
+    std::size_t i = 0;
+    int outcome = 0;
+    {
+      std::unique_lock<std::mutex> lock(ended_);
+      lookEnded_.wait(lock, [&] {
+        for (i = 0; i < looks_.size(); ++i)
+          if (!seen[i] && outcomes_[i] != 0) return true;
+        return false;
+      });
+      outcome = outcomes_[i];
+    }
+    seen[i] = true;
+    if (outcome < 0 || !rehearse(looks_[i], shaders, quality_, drawable_, drawable_, atlas_)) allDrawn = false;
+  }
   for (std::thread& t : workers_) t.join();
   workers_.clear();
-  if (drawn_ == looks_.size()) marks_.mark(kMark, sources_);
+  if (allDrawn) marks_.mark(kMark, sources_);
 }
 
 void FirstFrameWarmup::release() {

@@ -45,7 +45,8 @@ struct ScenePasses {
 };
 
 // The scene's passes up to the look, into the offscreen target.
-bool rehearseScene(FirstFrameLook look, const ShaderLibrary& shaders, const QualitySettings& q, glm::ivec2 drawable) {
+bool rehearseScene(FirstFrameLook look, const ShaderLibrary& shaders, const QualitySettings& q, glm::ivec2 drawable,
+                   glm::ivec2 window) {
   ScenePasses passes;
   passes.sky.init(shaders);
   // Each look builds its own program only: the post pass's target needs none.
@@ -86,7 +87,7 @@ bool rehearseScene(FirstFrameLook look, const ShaderLibrary& shaders, const Qual
     default:
       // After the glows, which leave blending off and the depth written.
       glDepthMask(GL_TRUE);
-      passes.post.finish(q.fxaa, 0, glm::ivec2(0));
+      passes.post.finish(q.fxaa, 0, window);
       break;
   }
   glFinish();
@@ -95,8 +96,9 @@ bool rehearseScene(FirstFrameLook look, const ShaderLibrary& shaders, const Qual
   return true;
 }
 
-// The UI over the window: one triangle of flat colour or of glyphs, with an empty viewport.
-bool rehearseUi(bool glyphs, const ShaderLibrary& shaders, glm::ivec2 drawable, const UiAtlasImage& atlas) {
+// The UI over the window: one triangle of flat colour or of glyphs.
+bool rehearseUi(bool glyphs, const ShaderLibrary& shaders, glm::ivec2 drawable, glm::ivec2 window,
+                const UiAtlasImage& atlas) {
   UiPass ui;
   if (!ui.init(shaders, atlas)) {
     ui.shutdown();
@@ -125,7 +127,7 @@ bool rehearseUi(bool glyphs, const ShaderLibrary& shaders, glm::ivec2 drawable, 
   data.DisplaySize = ImVec2(static_cast<float>(drawable.x), static_cast<float>(drawable.y));
   data.FramebufferScale = ImVec2(1.0f, 1.0f);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  ui.draw(data, glm::ivec2(0));
+  ui.draw(data, window);
   glFinish();
   list.VtxBuffer.Data = nullptr;
   list.IdxBuffer.Data = nullptr;
@@ -146,10 +148,10 @@ std::vector<FirstFrameLook> firstFrameLooks(const QualitySettings& q) {
 }
 
 bool rehearse(FirstFrameLook look, const ShaderLibrary& shaders, const QualitySettings& q, glm::ivec2 drawable,
-              const UiAtlasImage& atlas) {
+              glm::ivec2 window, const UiAtlasImage& atlas) {
   if (look == FirstFrameLook::UiFlat || look == FirstFrameLook::UiAtlas)
-    return rehearseUi(look == FirstFrameLook::UiAtlas, shaders, drawable, atlas);
-  return rehearseScene(look, shaders, q, drawable);
+    return rehearseUi(look == FirstFrameLook::UiAtlas, shaders, drawable, window, atlas);
+  return rehearseScene(look, shaders, q, drawable, window);
 }
 
 }  // namespace dr

@@ -23,9 +23,12 @@ enum class FirstFrameLook { LitSurface, Sky, GroundDecal, ToWindow, UiFlat, UiAt
 std::vector<FirstFrameLook> firstFrameLooks(const QualitySettings& q);
 
 // Draws `look` once in the current context as a frame of a `drawable`-sized window at `q` draws
-// it: offscreen, or with an empty viewport where the frame draws to the window. `atlas` is the
-// UI's glyphs. False when a program it needs does not build (logged).
+// it: offscreen, or where the frame draws to the window, into the current window's back buffer
+// with a `window`-sized viewport. Zero draws nothing there, which leaves the driver's code for
+// turning triangles into pixels unmade; the game's window takes its drawable, since its first
+// frame covers the back buffer afterwards. `atlas` is the UI's glyphs. False when a program it
+// needs does not build (logged).
 bool rehearse(FirstFrameLook look, const ShaderLibrary& shaders, const QualitySettings& q, glm::ivec2 drawable,
-              const UiAtlasImage& atlas);
+              glm::ivec2 window, const UiAtlasImage& atlas);
 
 }  // namespace dr
