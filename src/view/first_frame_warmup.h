@@ -53,7 +53,7 @@ private:
   UiAtlasImage atlas_;
   std::vector<FirstFrameLook> looks_;
   std::atomic<std::size_t> next_{0};
-  // Per look: 0 while rehearsed, 1 drawn, -1 failed; guarded by ended_.
+  // Per look: 0 while its rehearsal runs, then 1 drawn or -1 failed; guarded by ended_.
   std::vector<int> outcomes_;
   std::mutex ended_;
   std::condition_variable lookEnded_;

@@ -4,9 +4,11 @@
 // the cache. --bench says when the first frame was shown, on the clock a launcher reads.
 #include <gtest/gtest.h>
 
+#include <stb/stb_image.h>
 #include <time.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "engine/cpus.h"
 #include "flows/fault_process.h"
@@ -65,6 +67,37 @@ TEST(StartCache, ProgramsAreKeptMendedAndDoneWithoutWhereTheFolderCannotBeMade) 
   }
   start(dir / "a_file");
   EXPECT_TRUE(fs::is_regular_file(dir / "a_file"));
+}
+
+// A first start draws the first frame's looks once in the window before its first frame (the
+// driver's code for them is made there); that frame covers them, and shows what a later start,
+// which rehearses nothing, shows.
+TEST(StartCache, TheFirstFrameOfAFirstStartIsTheOneALaterStartShows) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
+  ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  fault::ScratchDir dir("start_cache_frame");
+  auto firstFrame = [&](const std::string& name) {
+    fault::ChildOptions options;
+    options.timeoutS = 60.0;
+    options.prefix = {"env", "XDG_CACHE_HOME=" + (dir / "cache").string()};
+    const fs::path shot = dir / (name + ".png");
+    fault::ChildResult run = fault::runChild({"--data-dir", (dir / name).string(), "--width", "320", "--height", "200",
+                                              "--frames", "1", "--offline", "--screenshot", shot.string()},
+                                             options);
+    EXPECT_TRUE(run.exitedWith(0)) << run.describe();
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load(shot.c_str(), &w, &h, &n, 4);
+    std::vector<unsigned char> rgba(data, data + (data ? static_cast<std::size_t>(w) * h * 4 : 0));
+    stbi_image_free(data);
+    return rgba;
+  };
+  const std::vector<unsigned char> first = firstFrame("first");
+  ASSERT_FALSE(first.empty());
+  if (allowedCpus() > 1) {
+    EXPECT_TRUE(fs::is_regular_file(dir / "cache" / "dustriders" / "programs" / "first-frame.rehearsed"));
+  }
+  EXPECT_TRUE(first == firstFrame("later"));
 }
 
 }  // namespace
