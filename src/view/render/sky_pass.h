@@ -19,11 +19,10 @@ public:
   void init(const ShaderLibrary& shaders);
   void shutdown();
 
-  // Whether `sky`'s program is there to paint every pixel the scene leaves uncovered.
+  // Whether `sky`'s program is there (built now if this is its first scene) to paint every pixel
+  // the scene leaves uncovered.
   bool paints(const SkyMaterial& sky);
   void draw(const SkyMaterial& sky, const glm::mat4& viewProj, const glm::vec3& sunDir, float timeS, GLuint clouds);
-  // Builds the day's or the night's program ahead of the first draw; false when it does not build.
-  bool prepare(bool night) { return program(night) != nullptr; }
 
 private:
   struct Program {
