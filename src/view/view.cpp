@@ -126,6 +126,14 @@ bool View::open() {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   windowFullscreen_ = engine_.fullscreen();
   if (windowFullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#ifndef __EMSCRIPTEN__
+  // Shown once the first frame's rehearsals are under way: X11 waits for the window manager to
+  // map a window it shows, milliseconds in which nothing else could start. A full screen window
+  // is shown at once, since it takes the screen's size only then, and the rehearsals draw for the
+  // size the window has.
+  const bool showLater = !windowFullscreen_;
+  if (showLater) flags |= SDL_WINDOW_HIDDEN;
+#endif
   window_ = SDL_CreateWindow("Dust Riders", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                              options_.height, flags);
   if (!window_) {
@@ -161,6 +169,7 @@ bool View::open() {
   const std::string programFolder = options_.cacheDir.empty() ? std::string() : options_.cacheDir + "/programs";
 #ifndef __EMSCRIPTEN__
   warmup_.start(programFolder, engine_.qualityLevel(), drawable, *fonts_.atlas);
+  if (showLater) SDL_ShowWindow(window_);
 #endif
   ImGui::CreateContext(fonts_.atlas.get());
   ImGui::GetIO().IniFilename = nullptr;
