@@ -35,12 +35,13 @@ public:
   void start(const std::string& programFolder, int quality, glm::ivec2 drawable, ImFontAtlas& atlas);
   // Waits for the rehearsals, drawing each look once more in the window's context as its own
   // rehearsal ends, and leaves the mark once every look was drawn: before the first frame is
-  // drawn. With the window's context current.
-  void finish();
+  // drawn. With the window's context current; `shaders` are the window's, which keep the
+  // programs the renderer built (loaded here, not compiled again).
+  void finish(const ShaderLibrary& shaders);
   // Lets go of the rehearsals' contexts and window, and hands back what the driver's compilers
   // took on their threads, which stays with those threads' heaps (the game keeps them from
-  // shrinking, View::open): once the first frame is up, or before SDL closes. With the window's
-  // context current.
+  // shrinking, View::open): once the first frame is up, or before SDL closes, waiting for
+  // rehearsals still going (then unmarked). With the window's context current.
   void release();
 
 private:

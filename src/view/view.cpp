@@ -432,7 +432,7 @@ void View::present(Scene& scene) {
   if (!presented_) {
 #ifndef __EMSCRIPTEN__
     // The rehearsals went on while the first scene loaded; its frame draws what they made.
-    warmup_.finish();
+    warmup_.finish(renderer_.shaders());
 #endif
     // The glyphs are in a texture now; nothing reads the atlas's image or the font files again
     // (the fonts keep their glyph tables).

@@ -77,13 +77,12 @@ void FirstFrameWarmup::work(SDL_GLContext gl) {
   SDL_GL_MakeCurrent(window_, nullptr);
 }
 
-void FirstFrameWarmup::finish() {
+void FirstFrameWarmup::finish(const ShaderLibrary& shaders) {
   if (workers_.empty()) return;
   // The shader cache hands a rehearsed look to any context, but what the driver builds around it
   // for the context that draws (llvmpipe's setup and its copies of the programs' code) stays
   // with that context: the first frame would build it again, one look after another. Drawn here
   // as each rehearsal ends, while the window's thread would only wait for the last.
-  const ShaderLibrary shaders(shaderFolder(), kGlDialect);
   std::vector<bool> seen(looks_.size(), false);
   bool allDrawn = true;
   for (std::size_t left = looks_.size(); left > 0; --left) {
@@ -108,7 +107,8 @@ void FirstFrameWarmup::finish() {
 
 void FirstFrameWarmup::release() {
   if (!window_) return;
-  finish();
+  for (std::thread& t : workers_) t.join();
+  workers_.clear();
   for (SDL_GLContext gl : contexts_) SDL_GL_DeleteContext(gl);
   contexts_.clear();
   SDL_DestroyWindow(window_);
