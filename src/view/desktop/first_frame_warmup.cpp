@@ -1,6 +1,7 @@
 #include "view/first_frame_warmup.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 
@@ -12,6 +13,7 @@ namespace dr {
 namespace {
 
 constexpr std::string_view kMark = "first-frame.rehearsed";
+constexpr int kLaterLooksNiceness = 6;
 
 }  // namespace
 
@@ -66,6 +68,10 @@ void FirstFrameWarmup::work(SDL_GLContext gl) {
   // Compiled here whatever the program cache keeps: the window's context stores them.
   const ShaderLibrary shaders(shaderFolder(), kGlDialect);
   for (std::size_t i = next_++; i < looks_.size(); i = next_++) {
+    // The costliest look, the first, is the one the first frame waits for last unless it has
+    // the larger share of the CPUs: the others give way to it (and to the window's thread).
+    // Linux keeps a niceness per thread: `0` is this one.
+    if (i > 0) setpriority(PRIO_PROCESS, 0, kLaterLooksNiceness);
     const bool drawn = rehearse(looks_[i], shaders, quality_, drawable_, glm::ivec2(0), atlas_);
     {
       const std::lock_guard<std::mutex> lock(ended_);
