@@ -46,6 +46,8 @@ public:
 
 private:
   void work(SDL_GLContext gl);
+  // Once the workers are done (or they would be waited for anyway): glibc's heap step back.
+  void joinWorkers();
 
   ProgramCache marks_;
   uint64_t sources_ = 0;

@@ -27,14 +27,6 @@ namespace dr {
 namespace {
 
 constexpr int kHeapKeptBytes = 64 << 20;
-#ifndef __EMSCRIPTEN__
-// Until the first frame is up, half a dozen threads run the driver's shader compiler, which takes
-// and frees tens of megabytes a program: a heap grown in steps this large changes the process's
-// mappings a few times instead of hundreds, and every such change holds up the page faults of all
-// the other threads. glibc's own step comes back with the first frame.
-constexpr int kStartHeapStepBytes = 16 << 20;
-constexpr int kHeapStepBytes = 128 << 10;
-#endif
 
 // The keys the game knows, by the key's place on the keyboard.
 struct KeyBinding {
@@ -105,9 +97,6 @@ bool View::open() {
   // with glibc's default the heap's free top goes back to the system and is faulted in again
   // the next frame. Kept up to this much, the peak memory stays the same.
   mallopt(M_TRIM_THRESHOLD, kHeapKeptBytes);
-#ifndef __EMSCRIPTEN__
-  mallopt(M_TOP_PAD, kStartHeapStepBytes);
-#endif
   // Work that needs no window runs while the window and its GL context open.
   renderer_.prepare();
   if (options_.audio) audio_.prepare();
@@ -463,7 +452,6 @@ void View::present(Scene& scene) {
 #ifndef __EMSCRIPTEN__  // a page has no window icon: its tab shows the page's own
     setWindowIcon(window_, renderer_, engine_);
     warmup_.release();
-    mallopt(M_TOP_PAD, kHeapStepBytes);
 #endif
     if (options_.audio) audio_.open();
   }

@@ -13,6 +13,12 @@ namespace dr {
 namespace {
 
 constexpr std::string_view kMark = "first-frame.rehearsed";
+// While the rehearsals run, half a dozen threads run the driver's shader compiler, which takes
+// and frees tens of megabytes a program: heaps grown in steps this large change the process's
+// mappings a few times instead of hundreds, and every such change holds up the page faults of all
+// the other threads. Not for longer: the scene loaded meanwhile would keep a few megabytes more.
+constexpr int kRehearsalHeapStepBytes = 16 << 20;
+constexpr int kHeapStepBytes = 128 << 10;  // glibc's own
 constexpr int kLaterLooksNiceness = 6;
 
 }  // namespace
@@ -37,6 +43,7 @@ void FirstFrameWarmup::start(const std::string& programFolder, int quality, glm:
     Log::debug("view: no window to rehearse the first frame in: {}", SDL_GetError());
     return;
   }
+  mallopt(M_TOP_PAD, kRehearsalHeapStepBytes);
   // One more than the CPUs: the window's thread waits for them once its renderer is up and the
   // first scene loaded.
   const int workers = std::min(cpus + 1, static_cast<int>(looks_.size()));
@@ -106,15 +113,19 @@ void FirstFrameWarmup::finish(const ShaderLibrary& shaders) {
     seen[i] = true;
     if (outcome < 0 || !rehearse(looks_[i], shaders, quality_, drawable_, drawable_, atlas_)) allDrawn = false;
   }
+  joinWorkers();
+  if (allDrawn) marks_.mark(kMark, sources_);
+}
+
+void FirstFrameWarmup::joinWorkers() {
   for (std::thread& t : workers_) t.join();
   workers_.clear();
-  if (allDrawn) marks_.mark(kMark, sources_);
+  mallopt(M_TOP_PAD, kHeapStepBytes);
 }
 
 void FirstFrameWarmup::release() {
   if (!window_) return;
-  for (std::thread& t : workers_) t.join();
-  workers_.clear();
+  joinWorkers();
   for (SDL_GLContext gl : contexts_) SDL_GL_DeleteContext(gl);
   contexts_.clear();
   SDL_DestroyWindow(window_);
