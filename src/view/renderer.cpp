@@ -89,7 +89,9 @@ void SceneRenderer::render(Scene& scene, int quality, glm::ivec2 targetSize, GLu
   SurfacePassContext surfaces{surfaces_, lights_, drawer_, {&view.frustum, view.camPos, q.drawDistanceM}};
   surfaces.view.groundDetailM = q.groundDetailM;
   surfaces.view.farFormsM = q.farFormsM;
-  post_.beginScene(size, sky_.paints(sky));
+  const bool skyPaints = sky_.paints(sky);
+  post_.beginScene(size, skyPaints);
+  if (skyPaints) SkyPass::fillBelowFloor(sky);
   drawLitScene(list_.opaque, mapped ? shadow_.map() : 0, lightViewProj, surfaces);
   sky_.draw(sky, view.viewProj, light.sunDir, timeS, textures_.clouds());
   drawGroundDecals(skidMarks_, list_.blobs, meshes_.blob(), q.shadows, surfaces);

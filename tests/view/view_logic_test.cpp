@@ -20,6 +20,7 @@
 #include "view/quality.h"
 #include "view/render/lit_scene_pass.h"
 #include "view/render/point_lights.h"
+#include "view/render/sky_pass.h"
 #include "view/render/static_batches.h"
 #include "view/sound_bank.h"
 #include "view/textures.h"
@@ -684,6 +685,54 @@ INSTANTIATE_TEST_SUITE_P(
       std::replace_if(n.begin(), n.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
       return n;
     });
+
+// The sky is left out below its floor, and the fog colour filled in there instead: every ray
+// under the floor must dip far enough below the horizon and stay far enough from the sun or
+// moon that sky.frag gives the fog's colour alone. A tilted camera, a low sun and a wide lens
+// each bend the band's edge; a chase camera in the day must still save the lower screen.
+struct SkyFloorCase {
+  float pitchDeg, rollDeg, fovDeg, sunHeightDeg;
+  bool night;
+  bool cuts;  // whether a band below the floor is expected at all
+};
+
+class SkyFloor : public ::testing::TestWithParam<SkyFloorCase> {};
+
+TEST_P(SkyFloor, EveryRayBelowTheFloorShowsOnlyFog) {
+  const SkyFloorCase c = GetParam();
+  const glm::vec3 eye(0.0f, 3.0f, 0.0f);
+  const float pitch = glm::radians(c.pitchDeg), roll = glm::radians(c.rollDeg);
+  const glm::vec3 fwd(0.0f, std::sin(pitch), -std::cos(pitch));
+  const glm::vec3 up = glm::rotate(glm::mat4(1.0f), roll, fwd) * glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
+  const glm::mat4 viewProj =
+      glm::perspective(glm::radians(c.fovDeg), 16.0f / 9.0f, 0.3f, 280.0f) * glm::lookAt(eye, eye + fwd, up);
+  const glm::mat4 inv = glm::inverse(viewProj);
+  const float h = glm::radians(c.sunHeightDeg);
+  // The sun ahead and to one side, where its glow reaches furthest down into the view.
+  const glm::vec3 sun = glm::normalize(glm::vec3(0.4f * std::cos(h), std::sin(h), -std::cos(h)));
+  const float floor = skyFloorNdc(inv, sun, c.night);
+  ASSERT_GE(floor, -1.0f);
+  EXPECT_EQ(floor > -1.0f, c.cuts) << floor;
+  const float glowGoneCos = c.night ? 0.93f : 0.667f;
+  for (int i = 0; i <= 40; ++i)
+    for (int j = 0; j <= 40 && floor > -1.0f; ++j) {
+      const float x = -1.0f + 2.0f * static_cast<float>(i) / 40.0f;
+      const float y = -1.0f + (floor + 1.0f) * static_cast<float>(j) / 40.0f;
+      const glm::vec4 far = inv * glm::vec4(x, y, 1.0f, 1.0f), near = inv * glm::vec4(x, y, -1.0f, 1.0f);
+      const glm::vec3 dir = glm::normalize(glm::vec3(far) / far.w - glm::vec3(near) / near.w);
+      EXPECT_LE(dir.y, -0.125f) << x << "," << y;
+      EXPECT_LE(glm::dot(dir, sun), glowGoneCos) << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, SkyFloor,
+                         ::testing::Values(SkyFloorCase{-8.0f, 0.0f, 60.0f, 60.0f, false, true},   // chase camera
+                                           SkyFloorCase{-8.0f, 12.0f, 60.0f, 60.0f, false, true},  // leaning
+                                           SkyFloorCase{-8.0f, 0.0f, 90.0f, 60.0f, false, true},   // wide lens
+                                           SkyFloorCase{-8.0f, 0.0f, 60.0f, 5.0f, false, false},   // low sun
+                                           SkyFloorCase{-30.0f, 0.0f, 60.0f, 20.0f, false, true},  // looking down
+                                           SkyFloorCase{-8.0f, 0.0f, 60.0f, 35.0f, true, true},    // moonlight
+                                           SkyFloorCase{25.0f, 0.0f, 60.0f, 60.0f, false, false}));  // looking up
 
 }  // namespace
 }  // namespace dr
