@@ -691,6 +691,7 @@ INSTANTIATE_TEST_SUITE_P(
 // moon that sky.frag gives the fog's colour alone. A tilted camera, a low sun and a wide lens
 // each bend the band's edge; a chase camera in the day must still save the lower screen.
 struct SkyFloorCase {
+  const char* view;
   float pitchDeg, rollDeg, fovDeg, sunHeightDeg;
   bool night;
   bool cuts;  // whether a band below the floor is expected at all
@@ -725,14 +726,17 @@ TEST_P(SkyFloor, EveryRayBelowTheFloorShowsOnlyFog) {
     }
 }
 
+void PrintTo(const SkyFloorCase& c, std::ostream* os) { *os << c.view; }
+
 INSTANTIATE_TEST_SUITE_P(Views, SkyFloor,
-                         ::testing::Values(SkyFloorCase{-8.0f, 0.0f, 60.0f, 60.0f, false, true},   // chase camera
-                                           SkyFloorCase{-8.0f, 12.0f, 60.0f, 60.0f, false, true},  // leaning
-                                           SkyFloorCase{-8.0f, 0.0f, 90.0f, 60.0f, false, true},   // wide lens
-                                           SkyFloorCase{-8.0f, 0.0f, 60.0f, 5.0f, false, false},   // low sun
-                                           SkyFloorCase{-30.0f, 0.0f, 60.0f, 20.0f, false, true},  // looking down
-                                           SkyFloorCase{-8.0f, 0.0f, 60.0f, 35.0f, true, true},    // moonlight
-                                           SkyFloorCase{25.0f, 0.0f, 60.0f, 60.0f, false, false}));  // looking up
+                         ::testing::Values(SkyFloorCase{"ChaseCamera", -8.0f, 0.0f, 60.0f, 60.0f, false, true},
+                                           SkyFloorCase{"Leaning", -8.0f, 12.0f, 60.0f, 60.0f, false, true},
+                                           SkyFloorCase{"WideLens", -8.0f, 0.0f, 90.0f, 60.0f, false, true},
+                                           SkyFloorCase{"LowSun", -8.0f, 0.0f, 60.0f, 5.0f, false, false},
+                                           SkyFloorCase{"LookingDown", -30.0f, 0.0f, 60.0f, 20.0f, false, true},
+                                           SkyFloorCase{"Moonlight", -8.0f, 0.0f, 60.0f, 35.0f, true, true},
+                                           SkyFloorCase{"LookingUp", 25.0f, 0.0f, 60.0f, 60.0f, false, false}),
+                         [](const ::testing::TestParamInfo<SkyFloorCase>& i) { return std::string(i.param.view); });
 
 }  // namespace
 }  // namespace dr
