@@ -730,7 +730,8 @@ void PrintTo(const SkyFloorCase& c, std::ostream* os) { *os << c.view; }
 
 INSTANTIATE_TEST_SUITE_P(Views, SkyFloor,
                          ::testing::Values(SkyFloorCase{"ChaseCamera", -8.0f, 0.0f, 60.0f, 60.0f, false, true},
-                                           SkyFloorCase{"Leaning", -8.0f, 12.0f, 60.0f, 60.0f, false, true},
+                                           SkyFloorCase{"LeaningLeft", -8.0f, 12.0f, 60.0f, 60.0f, false, true},
+                                           SkyFloorCase{"LeaningRight", -8.0f, -12.0f, 60.0f, 60.0f, false, true},
                                            SkyFloorCase{"WideLens", -8.0f, 0.0f, 90.0f, 60.0f, false, true},
                                            SkyFloorCase{"LowSun", -8.0f, 0.0f, 60.0f, 5.0f, false, false},
                                            SkyFloorCase{"LookingDown", -30.0f, 0.0f, 60.0f, 20.0f, false, true},
