@@ -10,12 +10,22 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec4 uPixelToNdc;  // scale in xy, offset in zw
+#ifdef KEPT
+// The kept UI laid over the scene, a texel a pixel. Interpolated as perspective asks (the same
+// at w = 1): llvmpipe's fixed-point row path takes only such texture coordinates.
+out vec2 vUv;
+#else
 FLAT_W out vec4 vColor;
+#endif
 #ifdef ATLAS
 FLAT_W out vec2 vUv;
 #endif
 void main() {
+#ifdef KEPT
+  vUv = aUv;
+#else
   vColor = aColor;
+#endif
 #ifdef ATLAS
   vUv = aUv;
 #endif

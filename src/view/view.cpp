@@ -442,7 +442,9 @@ void View::present(Scene& scene) {
   ui_.draw(scene, {display.x, display.y}, pointers_);
   ImGui::Render();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  uiPass_.draw(*ImGui::GetDrawData(), drawable_);
+  // The first frame draws the UI directly: keeping it makes a texture and a program first.
+  if (presented_) uiPass_.drawKept(*ImGui::GetDrawData(), drawable_);
+  else uiPass_.draw(*ImGui::GetDrawData(), drawable_);
   // The back buffer is gone after the swap: the frame is copied aside first when anything will read it.
   if (options_.keepLastFrame || screenshotRequested_) keepFrame();
   SDL_GL_SwapWindow(window_);

@@ -28,6 +28,7 @@ public:
                std::initializer_list<std::string_view> fragmentFiles, std::string_view defines = {}) const;
   // A hash of every file in the folder: another set of shaders (an update) hashes otherwise.
   uint64_t sourcesHash() const;
+  GlDialect dialect() const { return dialect_; }
 
 private:
   bool compose(std::initializer_list<std::string_view> files, std::string_view defines, std::string& out) const;

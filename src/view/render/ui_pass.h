@@ -7,13 +7,20 @@
 // on a path of its own at about half the cost, but only where they are the two of a six-index
 // group of a draw whose count is a multiple of six: the runs' indices are laid out so, with an
 // empty triangle where one is needed to keep the pairs in step.
+//
+// From frame to frame most of a race's HUD stays as it was, yet every blended pixel of it costs
+// the rasteriser again: the UI can instead be kept in a texture of its own, drawn again only in
+// the screen tiles where what it draws changed (UiDamage), and laid over the scene in upright
+// rectangles, which llvmpipe blends a row at a time in fixed point.
 #include <imgui.h>
 
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "view/render/gl_dialect.h"
+#include "view/render/ui_damage.h"
 
 namespace dr {
 
@@ -32,7 +39,8 @@ UiAtlasImage uiAtlasImage(ImFontAtlas& atlas);
 class UiPass {
 public:
   // Builds the programs and uploads the atlas's glyphs, which the atlas then names as its
-  // texture. Needs the atlas's pixels (before ImFontAtlas::ClearTexData).
+  // texture. Needs the atlas's pixels (before ImFontAtlas::ClearTexData). `shaders` must outlive
+  // the pass where drawKept is used: it builds its program on first use.
   bool init(const ShaderLibrary& shaders, ImFontAtlas& atlas);
   // The same from the atlas's image alone, which it leaves as it is.
   bool init(const ShaderLibrary& shaders, const UiAtlasImage& atlas);
@@ -41,6 +49,10 @@ public:
   // Draws `data` over the bound framebuffer, `framebuffer` pixels big; leaves blending and the
   // scissor off.
   void draw(const ImDrawData& data, glm::ivec2 framebuffer);
+  // The same picture (to within a step of rounding where translucent layers meet) through the
+  // kept texture: only the damaged tiles are drawn, then the kept UI is laid over the bound
+  // framebuffer. Its first use makes the texture and a program, so a first frame draws directly.
+  void drawKept(const ImDrawData& data, glm::ivec2 framebuffer);
 
 private:
   struct Program {
@@ -54,12 +66,30 @@ private:
   };
   // The runs of the list's triangles and their indices, into runs_ and indices_.
   void cutRuns(const ImDrawList& list);
+  // Every list's runs as UiDamage knows them, into keys_.
+  void collectKeys(const ImDrawData& data, glm::ivec2 framebuffer);
+  // Draws the lists' runs over the bound framebuffer; with `within`, only inside those boxes
+  // (each run only where keys_ says it lies).
+  void drawLists(const ImDrawData& data, glm::ivec2 framebuffer, std::span<const PixelBox> within);
+  bool ensureKept(glm::ivec2 framebuffer);
+  void layKept(glm::ivec2 framebuffer);
 
   Program atlasProgram_, flatProgram_;
   GLuint atlas_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
   ImVec2 white_{0.0f, 0.0f};
   std::vector<Run> runs_;
   std::vector<ImDrawIdx> indices_;
+
+  const ShaderLibrary* shaders_ = nullptr;
+  GlDialect dialect_ = kGlDialect;
+  Program keptProgram_;
+  bool keptTried_ = false;  // a program that failed is not built again every frame
+  GLuint keptFbo_ = 0, keptColor_ = 0;
+  glm::ivec2 keptSize_{0};
+  UiDamage damage_;
+  std::vector<UiRun> keys_;
+  std::vector<ImDrawVert> quadVertices_;
+  std::vector<ImDrawIdx> quadIndices_;
 };
 
 }  // namespace dr
