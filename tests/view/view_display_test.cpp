@@ -538,6 +538,81 @@ TEST_F(ViewOnDisplay, TheUiPassDrawsWhatImGuisBackendDraws) {
   ImGui::SetCurrentContext(viewUi);
 }
 
+// The UI kept between frames shows what the UI pass draws directly, frame after frame, as
+// boxes move, texts change, a run goes and overlapping runs change places, over a scene that
+// changes under it: to within a step of rounding where translucent layers meet.
+TEST_F(ViewOnDisplay, TheKeptUiShowsWhatTheUiPassDraws) {
+  build({.terrainCells = 8, .ui = false}, 64, 64);
+  const glm::ivec2 size{300, 170};
+  ImGuiContext* viewUi = ImGui::GetCurrentContext();
+  UiFonts fonts = buildUiFonts(1.0f);
+  ImGuiContext* ui = ImGui::CreateContext(fonts.atlas.get());
+  ImGui::SetCurrentContext(ui);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
+  io.DeltaTime = 1.0f / 60.0f;
+  const ShaderLibrary core(shaderFolder(), GlDialect::Core33), es(shaderFolder(), GlDialect::Es30);
+  const bool esShaders = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_ES3_compatibility");
+  UiPass direct, keptCore, keptEs;
+  ASSERT_TRUE(direct.init(core, *fonts.atlas));
+  ASSERT_TRUE(keptCore.init(core, *fonts.atlas));
+  if (esShaders) {
+    ASSERT_TRUE(keptEs.init(es, *fonts.atlas));
+  }
+  ImFont* font = fonts.fonts[static_cast<int>(TextStyle::Body)] ? fonts.fonts[static_cast<int>(TextStyle::Body)] : ImGui::GetFont();
+  struct Frame {
+    float boxX;
+    const char* text;
+    bool ring, ringFirst;
+  };
+  const std::vector<Frame> frames{{20, "12 km/h", true, false}, {20, "12 km/h", true, false}, {24.5f, "13 km/h", true, false},
+                                  {150, "13 km/h", false, false}, {150, "140 km/h", true, true}, {150, "140 km/h", true, false}};
+  int n = 0;
+  for (const Frame& f : frames) {
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::Begin("##hud", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    auto ring = [&] { dl->AddCircleFilled(ImVec2(120, 90), 40.0f, IM_COL32(250, 200, 40, 140)); };
+    if (f.ring && f.ringFirst) ring();
+    dl->AddRectFilled(ImVec2(10, 10), ImVec2(200, 70), IM_COL32(10, 12, 20, 180), 10.0f);
+    dl->AddText(font, font->FontSize, ImVec2(24, 24), IM_COL32(255, 255, 255, 255), f.text);
+    dl->AddRectFilled(ImVec2(f.boxX, 100), ImVec2(f.boxX + 90, 150), IM_COL32(60, 200, 90, 220), 8.0f);
+    if (f.ring && !f.ringFirst) ring();
+    ImGui::End();
+    ImGui::Render();
+    auto picture = [&](const std::function<void()>& draw) {
+      return dr::test::pixelsOf(size, [&](GLuint) {
+        glViewport(0, 0, size.x, size.y);
+        glClearColor(0.1f * static_cast<float>(n), 0.5f, 0.3f, 1.0f);  // the scene changes too
+        glClear(GL_COLOR_BUFFER_BIT);
+        draw();
+      });
+    };
+    const std::vector<uint8_t> want = picture([&] { direct.draw(*ImGui::GetDrawData(), size); });
+    std::vector<std::pair<const char*, UiPass*>> passes{{"core", &keptCore}};
+    if (esShaders) passes.emplace_back("es", &keptEs);
+    for (auto [name, pass] : passes) {
+      const std::vector<uint8_t> got = picture([&] { pass->drawKept(*ImGui::GetDrawData(), size); });
+      int worst = 0;
+      long differ = 0;
+      for (std::size_t i = 0; i < want.size(); ++i) {
+        worst = std::max(worst, std::abs(int{want[i]} - int{got[i]}));
+        differ += want[i] != got[i];
+      }
+      EXPECT_LE(worst, 2) << name << ", frame " << n << " (" << differ << " values differ)";
+    }
+    ++n;
+  }
+  direct.shutdown();
+  keptCore.shutdown();
+  keptEs.shutdown();
+  ImGui::DestroyContext(ui);
+  ImGui::SetCurrentContext(viewUi);
+}
+
 // On a few CPUs each of the software rasteriser's threads keeps to a CPU of its own, one the
 // process may use: left to the kernel, two of them often share a CPU while another idles, and
 // that frame waits half as long again for its pixels. On more, the kernel places them.
