@@ -613,6 +613,53 @@ TEST_F(ViewOnDisplay, TheKeptUiShowsWhatTheUiPassDraws) {
   ImGui::SetCurrentContext(viewUi);
 }
 
+// The first frame's rehearsals draw the UI into a target of a few texels and tell the pass of a
+// framebuffer of no pixels: every run must still reach the driver, or the code for it is built
+// only when the window draws, one look after another, while the first frame waits.
+TEST_F(ViewOnDisplay, TheUiPassDrawsEveryRunWhereTheFramebufferHasNoPixels) {
+  build({.terrainCells = 8, .ui = false}, 64, 64);
+  const glm::ivec2 size{120, 80};
+  ImGuiContext* viewUi = ImGui::GetCurrentContext();
+  UiFonts fonts = buildUiFonts(1.0f);
+  ImGuiContext* ui = ImGui::CreateContext(fonts.atlas.get());
+  ImGui::SetCurrentContext(ui);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
+  io.DeltaTime = 1.0f / 60.0f;
+  const ShaderLibrary shaders(shaderFolder(), GlDialect::Core33);
+  UiPass pass;
+  ASSERT_TRUE(pass.init(shaders, *fonts.atlas));
+  ImGui::NewFrame();
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(io.DisplaySize);
+  ImGui::Begin("##hud", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->AddRectFilled(ImVec2(10, 10), ImVec2(90, 40), IM_COL32(10, 12, 20, 180), 6.0f);
+  dl->AddText(ImVec2(14, 50), IM_COL32(255, 255, 255, 255), "0:42");
+  ImGui::End();
+  ImGui::Render();
+  auto primitives = [&](glm::ivec2 framebuffer) {
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    GLuint counted = 0;
+    dr::test::pixelsOf(size, [&](GLuint) {
+      glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+      pass.draw(*ImGui::GetDrawData(), framebuffer);
+      glEndQuery(GL_PRIMITIVES_GENERATED);
+      glGetQueryObjectuiv(query, GL_QUERY_RESULT, &counted);
+    });
+    glDeleteQueries(1, &query);
+    return counted;
+  };
+  const GLuint shown = primitives(size);
+  EXPECT_GT(shown, 0u);
+  EXPECT_EQ(primitives(glm::ivec2(0)), shown);
+  pass.shutdown();
+  ImGui::DestroyContext(ui);
+  ImGui::SetCurrentContext(viewUi);
+}
+
 // On a few CPUs each of the software rasteriser's threads keeps to a CPU of its own, one the
 // process may use: left to the kernel, two of them often share a CPU while another idles, and
 // that frame waits half as long again for its pixels. On more, the kernel places them.

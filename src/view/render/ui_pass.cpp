@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cfloat>
 #include <cstring>
+#include <limits>
 
 #include "engine/log.h"
 #include "view/render/shader_library.h"
@@ -232,7 +233,10 @@ void UiPass::draw(const ImDrawData& data, glm::ivec2 framebuffer) { drawLists(da
 void UiPass::drawLists(const ImDrawData& data, glm::ivec2 framebuffer, std::span<const PixelBox> within) {
   if (data.CmdListsCount == 0 || data.DisplaySize.x <= 0.0f || data.DisplaySize.y <= 0.0f) return;
   const ImVec2 origin = data.DisplayPos, size = data.DisplaySize;
-  const PixelBox whole(0, 0, framebuffer.x, framebuffer.y);
+  // Drawn directly, each run goes where its clip rectangle says, even past a framebuffer of no
+  // pixels: the first frame's rehearsals draw so, to have the driver build the code they need.
+  constexpr int kFar = std::numeric_limits<int>::max();
+  const PixelBox whole(-kFar, -kFar, kFar, kFar);
   if (within.empty()) within = std::span<const PixelBox>(&whole, 1);
   glViewport(0, 0, framebuffer.x, framebuffer.y);
   glDisable(GL_DEPTH_TEST);
