@@ -461,6 +461,29 @@ TEST_F(ViewOnDisplay, KeptProgramsDrawTheSamePictureAndBadOnesAreMadeAgain) {
   fs::remove_all(folder);
 }
 
+// An ImGui context of the test's own over a `size` screen, with the game's fonts. ImGui keeps the
+// context that was current when it makes another, so the view's is made current again by hand.
+struct OwnUi {
+  explicit OwnUi(glm::ivec2 size)
+      : view(ImGui::GetCurrentContext()), fonts(buildUiFonts(1.0f)), context(ImGui::CreateContext(fonts.atlas.get())) {
+    ImGui::SetCurrentContext(context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
+    io.DeltaTime = 1.0f / 60.0f;
+  }
+  ~OwnUi() {
+    ImGui::DestroyContext(context);
+    ImGui::SetCurrentContext(view);
+  }
+  OwnUi(const OwnUi&) = delete;
+  OwnUi& operator=(const OwnUi&) = delete;
+
+  ImGuiContext* view;
+  UiFonts fonts;
+  ImGuiContext* context;
+};
+
 // The UI pass draws what ImGui's own OpenGL backend draws, pixel for pixel and in both dialects:
 // glyphs at the size the UI shrinks them to and thick lines (both read from the atlas), flat
 // boxes square and rounded, opaque and translucent, their outlines, a circle, a gradient, and a
@@ -468,15 +491,9 @@ TEST_F(ViewOnDisplay, KeptProgramsDrawTheSamePictureAndBadOnesAreMadeAgain) {
 TEST_F(ViewOnDisplay, TheUiPassDrawsWhatImGuisBackendDraws) {
   build({.terrainCells = 8, .ui = false}, 64, 64);
   const glm::ivec2 size{320, 180};
-  ImGuiContext* viewUi = ImGui::GetCurrentContext();
-  UiFonts fonts = buildUiFonts(1.0f);
-  // Made current by hand: ImGui keeps the context that was current when it makes another.
-  ImGuiContext* shapesUi = ImGui::CreateContext(fonts.atlas.get());
-  ImGui::SetCurrentContext(shapesUi);
+  OwnUi own(size);
+  UiFonts& fonts = own.fonts;
   ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
-  io.DeltaTime = 1.0f / 60.0f;
   UiPass core, es;
   ASSERT_TRUE(core.init(ShaderLibrary(shaderFolder(), GlDialect::Core33), *fonts.atlas));
   const bool esShaders = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_ES3_compatibility");
@@ -534,8 +551,6 @@ TEST_F(ViewOnDisplay, TheUiPassDrawsWhatImGuisBackendDraws) {
   ImGui_ImplOpenGL3_Shutdown();
   core.shutdown();
   es.shutdown();
-  ImGui::DestroyContext(shapesUi);
-  ImGui::SetCurrentContext(viewUi);
 }
 
 // The UI kept between frames shows what the UI pass draws directly, frame after frame, as
@@ -544,14 +559,9 @@ TEST_F(ViewOnDisplay, TheUiPassDrawsWhatImGuisBackendDraws) {
 TEST_F(ViewOnDisplay, TheKeptUiShowsWhatTheUiPassDraws) {
   build({.terrainCells = 8, .ui = false}, 64, 64);
   const glm::ivec2 size{300, 170};
-  ImGuiContext* viewUi = ImGui::GetCurrentContext();
-  UiFonts fonts = buildUiFonts(1.0f);
-  ImGuiContext* ui = ImGui::CreateContext(fonts.atlas.get());
-  ImGui::SetCurrentContext(ui);
+  OwnUi own(size);
+  UiFonts& fonts = own.fonts;
   ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
-  io.DeltaTime = 1.0f / 60.0f;
   const ShaderLibrary core(shaderFolder(), GlDialect::Core33), es(shaderFolder(), GlDialect::Es30);
   const bool esShaders = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_ES3_compatibility");
   UiPass direct, keptCore, keptEs;
@@ -609,8 +619,6 @@ TEST_F(ViewOnDisplay, TheKeptUiShowsWhatTheUiPassDraws) {
   direct.shutdown();
   keptCore.shutdown();
   keptEs.shutdown();
-  ImGui::DestroyContext(ui);
-  ImGui::SetCurrentContext(viewUi);
 }
 
 // The first frame's rehearsals draw the UI into a target of a few texels and tell the pass of a
@@ -619,14 +627,9 @@ TEST_F(ViewOnDisplay, TheKeptUiShowsWhatTheUiPassDraws) {
 TEST_F(ViewOnDisplay, TheUiPassDrawsEveryRunWhereTheFramebufferHasNoPixels) {
   build({.terrainCells = 8, .ui = false}, 64, 64);
   const glm::ivec2 size{120, 80};
-  ImGuiContext* viewUi = ImGui::GetCurrentContext();
-  UiFonts fonts = buildUiFonts(1.0f);
-  ImGuiContext* ui = ImGui::CreateContext(fonts.atlas.get());
-  ImGui::SetCurrentContext(ui);
+  OwnUi own(size);
+  UiFonts& fonts = own.fonts;
   ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
-  io.DeltaTime = 1.0f / 60.0f;
   const ShaderLibrary shaders(shaderFolder(), GlDialect::Core33);
   UiPass pass;
   ASSERT_TRUE(pass.init(shaders, *fonts.atlas));
@@ -656,8 +659,6 @@ TEST_F(ViewOnDisplay, TheUiPassDrawsEveryRunWhereTheFramebufferHasNoPixels) {
   EXPECT_GT(shown, 0u);
   EXPECT_EQ(primitives(glm::ivec2(0)), shown);
   pass.shutdown();
-  ImGui::DestroyContext(ui);
-  ImGui::SetCurrentContext(viewUi);
 }
 
 // On a few CPUs each of the software rasteriser's threads keeps to a CPU of its own, one the

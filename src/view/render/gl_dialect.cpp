@@ -54,7 +54,19 @@ void drawDepthOnly(GlDialect d) {
   glReadBuffer(GL_NONE);
 }
 
-void allocateColorTarget(GlDialect d, GLsizei width, GLsizei height) {
+namespace {
+
+void sampleClamped(GLint filter) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace
+
+void allocateColorTarget(GlDialect d, GLsizei width, GLsizei height, GLint filter) {
+  sampleClamped(filter);
 #ifndef DR_GLES
   if (d == GlDialect::Core33) {
     // Unsized, so that the driver keeps the order it is handed.

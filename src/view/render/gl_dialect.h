@@ -36,11 +36,11 @@ void multiDrawTriangles(GlDialect d, const GLsizei* counts, const void* const* f
 // The bound framebuffer writes depth only. ES has no glDrawBuffer, only its list form.
 void drawDepthOnly(GlDialect d);
 
-// Storage for the bound 2D texture as a colour target of `width` x `height` that is read back
-// filtered. On desktop GL it is kept in the window's own byte order (BGRA), in which a software
-// rasteriser scales it onto the window through its fast path for textured rectangles; ES has no
-// BGRA textures.
-void allocateColorTarget(GlDialect d, GLsizei width, GLsizei height);
+// Storage for the bound 2D texture as a colour target of `width` x `height`, read back with
+// `filter` (GL_LINEAR or GL_NEAREST) and clamped at its edges. On desktop GL it is kept in the
+// window's own byte order (BGRA), in which a software rasteriser scales it onto the window
+// through its fast path for textured rectangles; ES has no BGRA textures.
+void allocateColorTarget(GlDialect d, GLsizei width, GLsizei height, GLint filter);
 
 // Whether the driver hands linked programs back and takes them again (glGetProgramBinary). Needs
 // the GL context. WebGL offers no binary form at all, so there it is always false.

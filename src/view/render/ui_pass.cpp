@@ -37,7 +37,6 @@ bool UiPass::init(const ShaderLibrary& shaders, ImFontAtlas& atlas) {
 
 bool UiPass::init(const ShaderLibrary& shaders, const UiAtlasImage& atlas) {
   shaders_ = &shaders;
-  dialect_ = shaders.dialect();
   auto build = [&](std::string_view label, std::string_view defines) {
     Program p;
     p.id = shaders.build(label, {"ui.vert"}, {"ui.frag"}, defines);
@@ -312,11 +311,7 @@ bool UiPass::ensureKept(glm::ivec2 framebuffer) {
   }
   // Read texel for pixel: nearest, which the rasteriser copies a row at a time.
   glBindTexture(GL_TEXTURE_2D, keptColor_);
-  allocateColorTarget(dialect_, framebuffer.x, framebuffer.y);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  allocateColorTarget(shaders_->dialect(), framebuffer.x, framebuffer.y, GL_NEAREST);
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, keptFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, keptColor_, 0);

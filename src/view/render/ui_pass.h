@@ -81,7 +81,6 @@ private:
   std::vector<ImDrawIdx> indices_;
 
   const ShaderLibrary* shaders_ = nullptr;
-  GlDialect dialect_ = kGlDialect;
   Program keptProgram_;
   bool keptTried_ = false;  // a program that failed is not built again every frame
   GLuint keptFbo_ = 0, keptColor_ = 0;
