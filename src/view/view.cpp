@@ -104,7 +104,9 @@ bool View::open() {
   // high-density display) rasterises again below.
   std::future<UiFonts> fonts = prepareInBackground(
       [scale = uiFontScale({options_.width, options_.height}, {options_.width, options_.height})] { return buildUiFonts(scale); });
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+  // Game pads start once the first frame's rehearsals run (openFirstPad below): looking for them
+  // takes a few milliseconds the window would otherwise wait for.
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::error("view: cannot open a window: {} (no display? set DISPLAY, or run headless)", SDL_GetError());
     return false;
   }
@@ -180,6 +182,8 @@ bool View::open() {
     close();
     return false;
   }
+  // Without pads the game plays on the keyboard, mouse and touch.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::error("view: no game pads: {}", SDL_GetError());
   openFirstPad();
   SDL_AddEventWatch(&View::onEventQueued, this);
 #ifdef __EMSCRIPTEN__

@@ -96,15 +96,14 @@ bool rehearseScene(FirstFrameLook look, const ShaderLibrary& shaders, const Qual
   return true;
 }
 
-// The UI over the window: one triangle of flat colour or of glyphs.
-bool rehearseUi(bool glyphs, const ShaderLibrary& shaders, glm::ivec2 drawable, glm::ivec2 window,
-                const UiAtlasImage& atlas) {
+// The UI over the window: one triangle of glyphs, drawn directly as the first frame's UI is.
+bool rehearseUi(const ShaderLibrary& shaders, glm::ivec2 drawable, glm::ivec2 window, const UiAtlasImage& atlas) {
   UiPass ui;
   if (!ui.init(shaders, atlas)) {
     ui.shutdown();
     return false;
   }
-  const ImVec2 uv = glyphs ? ImVec2(0.0f, 0.0f) : atlas.white;
+  const ImVec2 uv(0.0f, 0.0f);
   ImDrawVert vertices[3] = {{ImVec2(0, 0), uv, 0xffffffffu}, {ImVec2(8, 0), uv, 0xffffffffu}, {ImVec2(0, 8), uv, 0xffffffffu}};
   ImDrawIdx indices[3] = {0, 1, 2};
   ImDrawCmd command;
@@ -140,17 +139,15 @@ bool rehearseUi(bool glyphs, const ShaderLibrary& shaders, glm::ivec2 drawable, 
 
 std::vector<FirstFrameLook> firstFrameLooks(const QualitySettings& q) {
   // The costliest first: the later ones start as their contexts are made, one after another.
-  std::vector<FirstFrameLook> looks{FirstFrameLook::LitSurface, FirstFrameLook::UiAtlas, FirstFrameLook::ToWindow,
+  std::vector<FirstFrameLook> looks{FirstFrameLook::LitSurface, FirstFrameLook::Ui, FirstFrameLook::ToWindow,
                                     FirstFrameLook::Sky};
   if (q.shadows != ShadowKind::None) looks.push_back(FirstFrameLook::GroundDecal);
-  looks.push_back(FirstFrameLook::UiFlat);
   return looks;
 }
 
 bool rehearse(FirstFrameLook look, const ShaderLibrary& shaders, const QualitySettings& q, glm::ivec2 drawable,
               glm::ivec2 window, const UiAtlasImage& atlas) {
-  if (look == FirstFrameLook::UiFlat || look == FirstFrameLook::UiAtlas)
-    return rehearseUi(look == FirstFrameLook::UiAtlas, shaders, drawable, window, atlas);
+  if (look == FirstFrameLook::Ui) return rehearseUi(shaders, drawable, window, atlas);
   return rehearseScene(look, shaders, q, drawable, window);
 }
 

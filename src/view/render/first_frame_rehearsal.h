@@ -17,7 +17,7 @@ namespace dr {
 
 class ShaderLibrary;
 
-enum class FirstFrameLook { LitSurface, Sky, GroundDecal, ToWindow, UiFlat, UiAtlas };
+enum class FirstFrameLook { LitSurface, Sky, GroundDecal, ToWindow, Ui };
 
 // What the menu's first frame draws at quality `q`, the costliest to make first.
 std::vector<FirstFrameLook> firstFrameLooks(const QualitySettings& q);

@@ -257,6 +257,8 @@ void UiPass::drawLists(const ImDrawData& data, glm::ivec2 framebuffer, std::span
   glBindTexture(GL_TEXTURE_2D, atlas_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  // Drawn directly (a first frame), the flat runs read the atlas's white texel too, the same
+  // colour: the driver then builds the code of one program for it instead of two.
   const bool kept = within.data() != &whole;
   std::size_t key = 0;  // keys_ follow the runs when drawing inside boxes
   for (int n = 0; n < data.CmdListsCount; ++n) {
@@ -278,7 +280,7 @@ void UiPass::drawLists(const ImDrawData& data, glm::ivec2 framebuffer, std::span
       for (const PixelBox& in : within) {
         if (empty(overlap(lies, in))) continue;
         if (const PixelBox cut = overlap(clip, in); cut != scissored) scissor(scissored = cut, framebuffer);
-        if (const GLuint want = r.atlas ? atlasProgram_.id : flatProgram_.id; want != program) glUseProgram(program = want);
+        if (const GLuint want = r.atlas || !kept ? atlasProgram_.id : flatProgram_.id; want != program) glUseProgram(program = want);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indexCount), kIndexType,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(r.firstIndex) * sizeof(ImDrawIdx)));
       }

@@ -46,8 +46,8 @@ public:
   bool init(const ShaderLibrary& shaders, const UiAtlasImage& atlas);
   void shutdown();
 
-  // Draws `data` over the bound framebuffer, `framebuffer` pixels big; leaves blending and the
-  // scissor off.
+  // Draws `data` over the bound framebuffer, `framebuffer` pixels big, every run through the
+  // atlas's program; leaves blending and the scissor off.
   void draw(const ImDrawData& data, glm::ivec2 framebuffer);
   // The same picture (to within a step of rounding where translucent layers meet) through the
   // kept texture: only the damaged tiles are drawn, then the kept UI is laid over the bound
