@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene.h"
+#include "view/mixer_library.h"
 #include "view/prepare_launch.h"
 
 namespace dr {
@@ -18,9 +19,9 @@ namespace {
 
 constexpr int kChannels = 48;
 
-Mix_Chunk* wrap(const SoundClip& c) {
+Mix_Chunk* wrap(const MixerLibrary& mix, const SoundClip& c) {
   // The bank owns the samples for as long as the device is open.
-  return Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(c.samples.data())),
+  return mix.quickLoadRaw(reinterpret_cast<Uint8*>(const_cast<int16_t*>(c.samples.data())),
                            static_cast<Uint32>(c.samples.size() * sizeof(int16_t)));
 }
 
@@ -40,19 +41,24 @@ bool AudioDevice::open() {
   if (open_) return true;
   if (synthesised_.valid()) synthesised_.get();
   else bank_.synthesise();
+  mix_ = mixerLibrary();
+  if (!mix_) {
+    Log::error("audio: no mixer library ({}); the game runs silent", SDL_GetError());
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::error("audio: no audio device ({}); the game runs silent", SDL_GetError());
     return false;
   }
   // Exactly our clips' format: SDL converts for the hardware, so the raw chunks stay valid.
-  if (Mix_OpenAudioDevice(kAudioRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+  if (mix_->openAudioDevice(kAudioRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
     Log::error("audio: cannot open the mixer ({}); the game runs silent", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  Mix_AllocateChannels(kChannels);
-  for (auto& c : bank_.clips()) clipChunks_.push_back(wrap(c));
-  for (auto& c : bank_.engineVariants()) engineChunks_.push_back(wrap(c));
+  mix_->allocateChannels(kChannels);
+  for (auto& c : bank_.clips()) clipChunks_.push_back(wrap(*mix_, c));
+  for (auto& c : bank_.engineVariants()) engineChunks_.push_back(wrap(*mix_, c));
   open_ = true;
   Log::info("audio: {} clips and {} engine notes synthesised", clipChunks_.size(), engineChunks_.size());
   return true;
@@ -60,20 +66,20 @@ bool AudioDevice::open() {
 
 void AudioDevice::close() {
   if (!open_) return;
-  Mix_HaltChannel(-1);
-  for (auto* c : clipChunks_) Mix_FreeChunk(c);
-  for (auto* c : engineChunks_) Mix_FreeChunk(c);
+  mix_->haltChannel(-1);
+  for (auto* c : clipChunks_) mix_->freeChunk(c);
+  for (auto* c : engineChunks_) mix_->freeChunk(c);
   for (Song& song : songs_) song.wanted = false;
   releaseUnwantedSongs();
   clipChunks_.clear();
   engineChunks_.clear();
   voices_.clear();
-  Mix_CloseAudio();
+  mix_->closeAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   open_ = false;
 }
 
-int AudioDevice::voicesPlaying() const { return open_ ? Mix_Playing(-1) : 0; }
+int AudioDevice::voicesPlaying() const { return open_ ? mix_->playing(-1) : 0; }
 
 Mix_Chunk* AudioDevice::songChunk(Song& song) {
   song.wanted = true;
@@ -82,14 +88,14 @@ Mix_Chunk* AudioDevice::songChunk(Song& song) {
   // Where work is deferred (the browser) it runs here, on taking it.
   if (song.making.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return nullptr;
   song.clip = song.making.get();
-  song.chunk = wrap(song.clip);
+  song.chunk = wrap(*mix_, song.clip);
   return song.chunk;
 }
 
 void AudioDevice::releaseUnwantedSongs() {
   for (Song& song : songs_)
     if (!song.wanted && song.chunk) {
-      Mix_FreeChunk(song.chunk);
+      mix_->freeChunk(song.chunk);
       song.chunk = nullptr;
       song.clip = {};
     }
@@ -115,16 +121,16 @@ Mix_Chunk* AudioDevice::chunkFor(const AudioSource& s, int& variant, bool& pendi
 }
 
 void AudioDevice::start(Voice& v, Mix_Chunk* chunk, int loops) {
-  int ch = Mix_PlayChannel(v.channel >= 0 ? v.channel : -1, chunk, loops);
+  int ch = mix_->playChannelTimed(v.channel >= 0 ? v.channel : -1, chunk, loops, -1);
   v.channel = ch;
-  if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::clamp(v.source->volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  if (ch >= 0) mix_->volume(ch, static_cast<int>(std::clamp(v.source->volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
 void AudioDevice::update(Scene& scene, bool paused, uint64_t sceneLoads) {
   if (!open_) return;
   if (&scene != scene_ || sceneLoads != sceneLoads_) {
     // The old scene's sources are gone; so is their sound.
-    Mix_HaltChannel(-1);
+    mix_->haltChannel(-1);
     voices_.clear();
     for (Song& song : songs_) song.wanted = false;
     sceneChanged_ = true;
@@ -132,15 +138,15 @@ void AudioDevice::update(Scene& scene, bool paused, uint64_t sceneLoads) {
     sceneLoads_ = sceneLoads;
   }
   if (paused != paused_) {
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (paused) mix_->pause(-1);
+    else mix_->resume(-1);
     paused_ = paused;
   }
 
   // First learn which one-shots ended, before any new sound can take their channels.
   for (Voice& v : voices_) {
     v.seen = false;
-    if (v.channel >= 0 && !Mix_Playing(v.channel)) {
+    if (v.channel >= 0 && !mix_->playing(v.channel)) {
       v.channel = -1;
       if (!v.source->loop) v.source->finished();
     }
@@ -172,7 +178,7 @@ void AudioDevice::update(Scene& scene, bool paused, uint64_t sceneLoads) {
           start(v, chunk, -1);
           v.variant = variant;
         } else if (!playing && v.channel >= 0) {
-          Mix_HaltChannel(v.channel);
+          mix_->haltChannel(v.channel);
           v.channel = -1;
         } else if (v.channel >= 0 && variant >= 0 && variant != v.variant) {
           // A new note for the revs: restart on the same channel.
@@ -190,12 +196,12 @@ void AudioDevice::update(Scene& scene, bool paused, uint64_t sceneLoads) {
             if (v.channel < 0) s->finished();
           }
         } else if (!playing && v.channel >= 0) {
-          Mix_HaltChannel(v.channel);
+          mix_->haltChannel(v.channel);
           v.channel = -1;
         }
       }
       v.playCount = s->playCount();
-      if (v.channel >= 0) Mix_Volume(v.channel, static_cast<int>(std::clamp(s->volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+      if (v.channel >= 0) mix_->volume(v.channel, static_cast<int>(std::clamp(s->volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     }
   }
 
@@ -208,7 +214,7 @@ void AudioDevice::update(Scene& scene, bool paused, uint64_t sceneLoads) {
   // Sources on objects that went inactive fall silent.
   for (Voice& v : voices_)
     if (!v.seen && v.channel >= 0) {
-      Mix_HaltChannel(v.channel);
+      mix_->haltChannel(v.channel);
       v.channel = -1;
     }
 }

@@ -17,6 +17,7 @@ namespace dr {
 
 class AudioSource;
 class Scene;
+struct MixerLibrary;
 
 class AudioDevice {
 public:
@@ -59,6 +60,7 @@ private:
   void releaseUnwantedSongs();
   void start(Voice& v, Mix_Chunk* chunk, int loops);
 
+  const MixerLibrary* mix_ = nullptr;  // from open()
   SoundBank bank_;
   std::future<void> synthesised_;  // valid from prepare() to open()
   std::vector<Mix_Chunk*> clipChunks_;    // parallel to bank_.clips()

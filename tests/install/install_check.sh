@@ -40,9 +40,12 @@ if grep -q '^DR_MODULES:BOOL=ON$' "$build/CMakeCache.txt"; then
   for m in view http; do [ -f "$prefix/lib/dustriders/$m.so" ] || fail "no $prefix/lib/dustriders/$m.so"; done
   # Drawing needs the GL driver, whose own allocations are not ours to judge in a sanitizer build
   # (the build's own icon step runs the same way).
-  (cd "$scratch/elsewhere" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$game" --export-icon "$scratch/icons") ||
+  drew="$(cd "$scratch/elsewhere" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" LD_DEBUG=files \
+    "$game" --export-icon "$scratch/icons" 2>&1 >/dev/null | grep -oE 'file=[^ ]+' | sort -u)" ||
     fail "the installed game cannot draw its icon"
   [ -s "$scratch/icons/hicolor/64x64/apps/$app.png" ] || fail "the installed game drew no icon"
+  # The window's code loads the mixer (and the decoders it links) only once sound starts.
+  if grep -E 'libSDL2_mixer' <<<"$drew"; then fail "drawing the icon loads the mixer"; fi
   loaded="$(cd "$scratch/elsewhere" && LD_DEBUG=files "$game" --headless --race 1 --autopilot --until-scene Ending \
     --data-dir "$scratch/data" 2>&1 >/dev/null | grep -oE 'file=[^ ]+' | sort -u)"
   if grep -E 'view\.so|http\.so|libSDL2|libepoxy|libcurl' <<<"$loaded"; then fail "a headless race loads the window or HTTP code"; fi
