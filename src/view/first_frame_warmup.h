@@ -30,8 +30,9 @@ public:
 
   // Starts the rehearsals of a frame at `quality` for a `drawable`-sized window, unless a mark in
   // `programFolder` says they were done with this driver and these shaders (the driver's shader
-  // cache then holds the looks) or the process may use one CPU only. On the thread that made the window (SDL's rule for windows), with
-  // the window's context current; `atlas` must keep its pixels until finish().
+  // cache then holds the looks) or the process may use one CPU only. On the thread that made the
+  // window (SDL's rule for windows), with the window's context current or, sooner, before it is
+  // made; `atlas` must keep its pixels until finish().
   void start(const std::string& programFolder, int quality, glm::ivec2 drawable, ImFontAtlas& atlas);
   // Waits for the rehearsals, drawing each look once more in the window's context as its own
   // rehearsal ends, and leaves the mark once every look was drawn: before the first frame is

@@ -132,6 +132,18 @@ bool View::open() {
     SDL_Quit();
     return false;
   }
+  IMGUI_CHECKVERSION();
+  fonts_ = fonts.get();
+  glm::ivec2 windowUnits{0}, drawable{0};
+  SDL_GetWindowSize(window_, &windowUnits.x, &windowUnits.y);
+  SDL_GL_GetDrawableSize(window_, &drawable.x, &drawable.y);
+  if (const float scale = uiFontScale(windowUnits, drawable); scale != fonts_.scale) fonts_ = buildUiFonts(scale);
+  const std::string programFolder = options_.cacheDir.empty() ? std::string() : options_.cacheDir + "/programs";
+#ifndef __EMSCRIPTEN__
+  // Before the window's own context: the first frame waits for the costliest look, which starts
+  // that much sooner.
+  warmup_.start(programFolder, engine_.qualityLevel(), drawable, *fonts_.atlas);
+#endif
   gl_ = SDL_GL_CreateContext(window_);
   if (!gl_) {
     Log::error("view: no {} context: {}", kGlDialect == GlDialect::Es30 ? "WebGL2 (OpenGL ES 3.0)" : "OpenGL 3.3 core", SDL_GetError());
@@ -150,16 +162,7 @@ bool View::open() {
   SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
   Log::info("view: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-
-  IMGUI_CHECKVERSION();
-  fonts_ = fonts.get();
-  glm::ivec2 windowUnits{0}, drawable{0};
-  SDL_GetWindowSize(window_, &windowUnits.x, &windowUnits.y);
-  SDL_GL_GetDrawableSize(window_, &drawable.x, &drawable.y);
-  if (const float scale = uiFontScale(windowUnits, drawable); scale != fonts_.scale) fonts_ = buildUiFonts(scale);
-  const std::string programFolder = options_.cacheDir.empty() ? std::string() : options_.cacheDir + "/programs";
 #ifndef __EMSCRIPTEN__
-  warmup_.start(programFolder, engine_.qualityLevel(), drawable, *fonts_.atlas);
   if (showLater) SDL_ShowWindow(window_);
 #endif
   ImGui::CreateContext(fonts_.atlas.get());
