@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fmt/format.h>
+#include <future>
 #include <nlohmann/json.hpp>
 
 #include "app/balance.h"
@@ -191,7 +192,18 @@ int runGame(const std::vector<std::string>& args) {
     if (viewCode) viewCode->showErrorBox(folderLock.message());
     return 1;
   }
-  StoreOpenResult store = dataDir.empty() ? StoreOpenResult{} : openStore(dataDir);
+  // With a window, the saved game opens (a first start writes its file) on a thread while the
+  // window's display connects. A page has no thread to spare for it, and a headless run nothing to
+  // overlap it with.
+#ifdef __EMSCRIPTEN__
+  const std::launch storeLaunch = std::launch::deferred;
+#else
+  const std::launch storeLaunch = viewCode ? std::launch::async : std::launch::deferred;
+#endif
+  std::future<StoreOpenResult> opening =
+      std::async(storeLaunch, [&dataDir] { return dataDir.empty() ? StoreOpenResult{} : openStore(dataDir); });
+  if (viewCode) viewCode->connectDisplay();
+  StoreOpenResult store = opening.get();
   if (store.backend) Log::openFile(dataDir + "/dustriders.log");
   else if (dataDir.empty()) Log::error("no data folder is known (HOME unset); the saved game lives in memory only");
 

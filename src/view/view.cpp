@@ -27,6 +27,9 @@ namespace dr {
 namespace {
 
 constexpr int kHeapKeptBytes = 64 << 20;
+// Game pads start once the first frame's rehearsals run (View::open): looking for them takes a
+// few milliseconds the window would otherwise wait for.
+constexpr Uint32 kVideo = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
 // The keys the game knows, by the key's place on the keyboard.
 struct KeyBinding {
@@ -91,6 +94,8 @@ glm::ivec2 View::windowSize() const {
   return {w, h};
 }
 
+void View::connectDisplay() { SDL_InitSubSystem(kVideo); }
+
 bool View::open() {
   if (window_) return true;
   // The software rasteriser frees and takes back megabytes a frame (at the highest quality ~14 MB):
@@ -104,9 +109,7 @@ bool View::open() {
   // high-density display) rasterises again below.
   std::future<UiFonts> fonts = prepareInBackground(
       [scale = uiFontScale({options_.width, options_.height}, {options_.width, options_.height})] { return buildUiFonts(scale); });
-  // Game pads start once the first frame's rehearsals run (openFirstPad below): looking for them
-  // takes a few milliseconds the window would otherwise wait for.
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (SDL_Init(kVideo) != 0) {
     Log::error("view: cannot open a window: {} (no display? set DISPLAY, or run headless)", SDL_GetError());
     return false;
   }

@@ -33,6 +33,8 @@ public:
   View(const View&) = delete;
   View& operator=(const View&) = delete;
 
+  // SDL's video, which open() starts too; started sooner, the window opens that much quicker.
+  static void connectDisplay();
   bool open() override;
   void close();
   bool isOpen() const { return window_ != nullptr; }

@@ -10,7 +10,8 @@ std::unique_ptr<dr::GameWindow> makeWindow(dr::Engine& engine, const dr::ViewOpt
   return std::make_unique<dr::View>(engine, options);
 }
 
-const dr::ViewModule kModule{{dr::kViewModuleAbi, dr::kModuleBuild}, makeWindow, dr::exportIcons, dr::showErrorBox};
+const dr::ViewModule kModule{{dr::kViewModuleAbi, dr::kModuleBuild}, dr::View::connectDisplay, makeWindow, dr::exportIcons,
+                             dr::showErrorBox};
 
 }  // namespace
 

@@ -53,12 +53,15 @@ public:
   virtual double firstPresentClockS() const = 0;
 };
 
-inline constexpr int kViewModuleAbi = 2;
+inline constexpr int kViewModuleAbi = 3;
 inline constexpr const char* kViewModuleFile = "view.so";
 inline constexpr const char* kViewModuleEntry = "dustriders_view_module";
 
 struct ViewModule {
   ModuleStamp stamp;
+  // Connects to the display ahead of makeWindow, so that the program can do its own work (the
+  // saved game) meanwhile; a failure is the window's to report when it opens.
+  void (*connectDisplay)();
   std::unique_ptr<GameWindow> (*makeWindow)(Engine& engine, const ViewOptions& options);
   // See game_icon.h and message_box.h.
   bool (*exportIcons)(const std::string& dir);
