@@ -79,6 +79,12 @@ void styleImGui() {
   c[ImGuiCol_TextSelectedBg] = ImVec4(0.93f, 0.53f, 0.15f, 0.45f);
 }
 
+// The software rasteriser frees and takes back megabytes a frame (at the highest quality ~14 MB):
+// with glibc's default the heap's free top goes back to the system and is faulted in again the
+// next frame. Kept up to this much, the peak memory stays the same; set before SDL's and the
+// driver's first allocations, or the race's peak grows by a couple of megabytes.
+void keepHeapTop() { mallopt(M_TRIM_THRESHOLD, kHeapKeptBytes); }
+
 }  // namespace
 
 View::View(Engine& engine, ViewOptions options) : engine_(engine), options_(std::move(options)), ui_(engine) {
@@ -94,14 +100,14 @@ glm::ivec2 View::windowSize() const {
   return {w, h};
 }
 
-void View::connectDisplay() { SDL_InitSubSystem(kVideo); }
+void View::connectDisplay() {
+  keepHeapTop();
+  SDL_InitSubSystem(kVideo);
+}
 
 bool View::open() {
   if (window_) return true;
-  // The software rasteriser frees and takes back megabytes a frame (at the highest quality ~14 MB):
-  // with glibc's default the heap's free top goes back to the system and is faulted in again
-  // the next frame. Kept up to this much, the peak memory stays the same.
-  mallopt(M_TRIM_THRESHOLD, kHeapKeptBytes);
+  keepHeapTop();
   // Work that needs no window runs while the window and its GL context open.
   renderer_.prepare();
   if (options_.audio) audio_.prepare();
